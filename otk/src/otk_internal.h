@@ -1,0 +1,124 @@
+// otk_internal.h - the seam between the kit's logic and its platforms.
+//
+// Sections
+//   1. The draw list: what one repaint paints, in paint order
+//   2. The platform interface: what a platform (X11/GLX, or none) provides
+//   3. The event interface: what a platform calls when something happens
+//   4. Core services shared by the kit's files
+//
+// The logic (object tree, text, layout, draw-list building, the repaint
+// throttle) includes no X or GL header. A platform turns window-system
+// events into calls of section 3 and never calls user callbacks itself;
+// it paints a finished draw list and knows nothing of objects.
+#ifndef OTK_INTERNAL_H
+#define OTK_INTERNAL_H
+
+#include "otk.h"
+
+#include <cstdint>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// 1. The draw list
+// ---------------------------------------------------------------------------
+
+// One vertex in window pixels, x from the left, y downwards from the top,
+// with its colour.
+struct OtkVertex {
+    float x, y;
+    float r, g, b;
+};
+
+enum OtkBatchMode : uint8_t {
+    OTK_BATCH_TRIANGLES,  // every 3 vertices make a filled triangle
+    OTK_BATCH_LINES,      // every 2 vertices make a line of `line_width` pixels
+};
+
+// A run of vertices painted with one call. Consecutive primitives of the
+// same mode (and line width) share a batch, so a frame is a few calls.
+struct OtkBatch {
+    OtkBatchMode mode;
+    float line_width;
+    uint32_t first;  // index of the first vertex in OtkDrawList::vertices
+    uint32_t count;  // number of vertices
+};
+
+// Everything one repaint paints, in order: later batches paint over
+// earlier ones. The buffers keep their capacity from frame to frame.
+struct OtkDrawList {
+    int width = 0, height = 0;          // window size in pixels
+    OtkColor clear = {0.f, 0.f, 0.f};   // background behind everything
+    std::vector<OtkVertex> vertices;
+    std::vector<OtkBatch> batches;
+
+    void reset(int w, int h, OtkColor background) {
+        width = w;
+        height = h;
+        clear = background;
+        vertices.clear();
+        batches.clear();
+    }
+};
+
+// ---------------------------------------------------------------------------
+// 2. The platform interface
+// ---------------------------------------------------------------------------
+
+// A platform is a table of functions. All of them are called only from the
+// kit's own thread, inside the public operations.
+struct OtkPlatform {
+    const char *name;
+    // Opens the display and a window of width x height pixels with a GL
+    // context, not yet mapped. On failure writes its "Error: " line on
+    // standard output and returns false; the caller ends the process.
+    bool (*open)(int width, int height);
+    // Maps the window (first OtkUpdateCheck).
+    void (*map)(void);
+    // Handles every pending event without waiting, turning each into a
+    // call of section 3.
+    void (*poll_events)(void);
+    // Paints the list and shows it (swap buffers; never waits for vsync).
+    void (*present)(const OtkDrawList &list);
+    // Seconds on a monotonic clock.
+    double (*now)(void);
+    // Releases everything the platform holds (at process exit).
+    void (*close)(void);
+};
+
+// The platforms the kit has. otk_null_platform paints nothing and has no
+// events; otk_x11_platform is X11 with GLX.
+extern const OtkPlatform otk_null_platform;
+extern const OtkPlatform otk_x11_platform;
+
+// ---------------------------------------------------------------------------
+// 3. The event interface (called by platforms)
+// ---------------------------------------------------------------------------
+
+// A button-1 press and release at pixel (x, y) of the window.
+void otk_event_click(int x, int y);
+// The window now measures width x height pixels.
+void otk_event_resize(int width, int height);
+// Part of the window must be painted again.
+void otk_event_expose(void);
+// The window manager asked the window to close: the process ends with 0.
+void otk_event_close(void);
+// The connection to the display is gone: writes `message` on standard
+// error and ends the process with status 1.
+[[noreturn]] void otk_event_lost_display(const char *message);
+
+// ---------------------------------------------------------------------------
+// 4. Core services
+// ---------------------------------------------------------------------------
+
+// The window's current size in pixels (the size given at start-up until a
+// resize arrives).
+void otk_window_size(int *width, int *height);
+
+// Builds the draw list of the whole object tree under OtkOuterWindow for a
+// window of the current size.
+void otk_build_draw_list(OtkDrawList &list);
+
+// The minimum time between two repaints, in seconds.
+extern const double otk_repaint_interval;
+
+#endif  // OTK_INTERNAL_H
