@@ -1,8 +1,40 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds, runs the whole suite.
+# Runs every test: installs what is missing, then
+#   1. the normal build and the whole suite (CTest; GUI tests start their own Xvfb),
+#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+#   3. valgrind memcheck on heartsim and wavescope,
+#   4. each fuzz target for a bounded time (FUZZ_SECONDS, default 60),
+#   5. clang-tidy and cppcheck on the project's own code.
+# Any failing stage fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+jobs=$(nproc)
+start=$SECONDS
+stage() { printf '\n== %s (%ds)\n' "$*" $((SECONDS - start)); }
+
 scripts/setup.sh
-scripts/build.sh build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+stage "normal build and suite"
+cmake --preset normal >/dev/null
+cmake --build --preset normal -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+stage "sanitizer build and suite"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+stage "valgrind memcheck"
+scripts/memcheck.sh build
+
+stage "fuzzing"
+scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+
+stage "clang-tidy and cppcheck"
+scripts/lint.sh build
+
+stage "all stages passed"

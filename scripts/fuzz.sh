@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time
+# from its seed corpus (kept in fuzz/<area>/corpus). New inputs go to a
+# scratch folder, so the repository's corpus is never changed.
+# scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+secs=${1:-60}
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+pids=(); names=()
+for corpus in fuzz/*/corpus; do
+  area=$(basename "$(dirname "$corpus")")
+  for exe in build-fuzz/fuzz/"$area"/fuzz_*; do
+    [ -x "$exe" ] || continue
+    name=$(basename "$exe")
+    mkdir -p "$tmp/$name"
+    echo "fuzz: $name for ${secs}s"
+    "$exe" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$tmp/$name/" "$tmp/$name" "$corpus" > "$tmp/$name.log" 2>&1 &
+    pids+=($!); names+=("$name")
+  done
+done
+fail=0
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "fuzz: ${names[$i]} clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$tmp/${names[$i]}.log" | grep -o '[0-9]*$') runs)"
+  else
+    echo "fuzz: ${names[$i]} FOUND A FAULT" >&2; tail -n 40 "$tmp/${names[$i]}.log" >&2; fail=1
+  fi
+done
+exit $fail
