@@ -1,0 +1,86 @@
+// gl_render.cpp - paints a finished draw list with OpenGL 1.x client-side
+// vertex arrays: one array for the frame, one draw call per batch.
+//
+// Sections
+//   1. Fixed state
+//   2. Painting a list
+#include "x11_platform.h"
+
+#include <GL/gl.h>
+
+#include <cstddef>
+
+// ---------------------------------------------------------------------------
+// 1. Fixed state
+// ---------------------------------------------------------------------------
+
+static float line_width_min = 1.f, line_width_max = 1.f;
+
+// Everything that never changes between frames is set once: 2-D drawing
+// with no depth, no culling (glyph triangles come in either winding), and
+// multisampling on when the visual has it.
+void otk_gl_setup(void) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DITHER);
+    glDisable(GL_BLEND);
+    if (otk_x11.samples > 0) glEnable(GL_MULTISAMPLE);
+
+    GLfloat range[2] = {1.f, 1.f};
+    glGetFloatv(otk_x11.samples > 0 ? GL_SMOOTH_LINE_WIDTH_RANGE : GL_ALIASED_LINE_WIDTH_RANGE, range);
+    if (range[0] > 0.f && range[1] >= range[0]) {
+        line_width_min = range[0];
+        line_width_max = range[1];
+    }
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// ---------------------------------------------------------------------------
+// 2. Painting a list
+// ---------------------------------------------------------------------------
+
+// The list is in pixels, y downwards, for the size it was built for; the
+// projection maps exactly that onto the whole window, so a list built just
+// before a resize still fills the window until the next one is built.
+void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) {
+    const int w = list.width > 0 ? list.width : window_width;
+    const int h = list.height > 0 ? list.height : window_height;
+
+    glViewport(0, 0, window_width, window_height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, double(w), double(h), 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+
+    glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const size_t total = list.vertices.size();
+    if (total == 0) return;
+    const OtkVertex *v = list.vertices.data();
+    glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &v->x);
+    glColorPointer(3, GL_FLOAT, sizeof(OtkVertex), &v->r);
+
+    float current_width = -1.f;
+    for (const OtkBatch &b : list.batches) {
+        // A batch that reaches past the array would make GL read stray memory.
+        if (b.count == 0 || b.first >= total || b.count > total - b.first) continue;
+        if (b.mode == OTK_BATCH_LINES) {
+            float lw = b.line_width;
+            if (!(lw >= line_width_min)) lw = line_width_min;  // also catches NaN
+            if (lw > line_width_max) lw = line_width_max;
+            if (lw != current_width) {
+                glLineWidth(lw);
+                current_width = lw;
+            }
+            glDrawArrays(GL_LINES, GLint(b.first), GLsizei(b.count - b.count % 2));
+        } else {
+            glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count - b.count % 3));
+        }
+    }
+}

@@ -1,0 +1,202 @@
+// glx_context.cpp - GLX: the extension check, the choice of visual, the
+// rendering context and its swap interval.
+//
+// Sections
+//   1. Extension strings
+//   2. Choosing a framebuffer configuration
+//   3. Context creation and swap interval
+//   4. Swapping and destruction
+#include "x11_platform.h"
+
+#include <cstring>
+
+// ---------------------------------------------------------------------------
+// 1. Extension strings
+// ---------------------------------------------------------------------------
+
+// Whole-word search: "GLX_EXT_swap_control" must not match
+// "GLX_EXT_swap_control_tear".
+static bool has_extension(const char *list, const char *name) {
+    if (!list) return false;
+    const size_t n = strlen(name);
+    for (const char *p = list; (p = strstr(p, name)) != nullptr; p += n) {
+        bool starts = p == list || p[-1] == ' ';
+        bool ends = p[n] == ' ' || p[n] == '\0';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+static const char *glx_extensions(void) {
+    return glXQueryExtensionsString(otk_x11.display, otk_x11.screen);
+}
+
+// ---------------------------------------------------------------------------
+// 2. Choosing a framebuffer configuration
+// ---------------------------------------------------------------------------
+
+static int config_attrib(GLXFBConfig config, int attrib) {
+    int value = 0;
+    glXGetFBConfigAttrib(otk_x11.display, config, attrib, &value);
+    return value;
+}
+
+// Picks, among the configurations the server offers for these minimums, one
+// with a visual, preferring the screen's own depth (a deeper ARGB visual
+// could make the window see-through under a compositor). The server sorts
+// the list best first, and with a sample minimum the fewest samples first.
+static bool pick_config(const int *attribs, bool multisample) {
+    Display *dpy = otk_x11.display;
+    int count = 0;
+    GLXFBConfig *configs = glXChooseFBConfig(dpy, otk_x11.screen, attribs, &count);
+    if (!configs) return false;
+    const int screen_depth = DefaultDepth(dpy, otk_x11.screen);
+    int best = -1;
+    for (int pass = 0; pass < 2 && best < 0; ++pass)
+        for (int i = 0; i < count && best < 0; ++i) {
+            XVisualInfo *vi = glXGetVisualFromFBConfig(dpy, configs[i]);
+            if (!vi) continue;
+            if (pass == 1 || vi->depth == screen_depth) best = i;
+            XFree(vi);
+        }
+    if (best >= 0) {
+        otk_x11.fbconfig = configs[best];
+        otk_x11.visual = glXGetVisualFromFBConfig(dpy, configs[best]);
+        otk_x11.samples = multisample ? config_attrib(configs[best], GLX_SAMPLES) : 0;
+        if (!otk_x11.visual) best = -1;
+    }
+    XFree(configs);
+    return best >= 0;
+}
+
+bool otk_glx_choose_visual(void) {
+    Display *dpy = otk_x11.display;
+    int error_base = 0, event_base = 0;
+    if (!glXQueryExtension(dpy, &error_base, &event_base)) {
+        otk_x11_fail("GLX: the display has no GLX extension.");
+        return false;
+    }
+    int major = 0, minor = 0;
+    if (!glXQueryVersion(dpy, &major, &minor) || major < 1 || (major == 1 && minor < 3)) {
+        otk_x11_fail("GLX: version %d.%d found, 1.3 or later is needed.", major, minor);
+        return false;
+    }
+
+    // Multisampling is what anti-aliases the lines and the small text; ask
+    // for it when the server has it, and settle for none otherwise.
+    const int base[] = {
+        GLX_X_RENDERABLE, True,
+        GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
+        GLX_RENDER_TYPE, GLX_RGBA_BIT,
+        GLX_X_VISUAL_TYPE, GLX_TRUE_COLOR,
+        GLX_DOUBLEBUFFER, True,
+        GLX_RED_SIZE, 1,
+        GLX_GREEN_SIZE, 1,
+        GLX_BLUE_SIZE, 1,
+    };
+    const int base_count = int(sizeof base / sizeof base[0]);
+    int attribs[base_count + 5];
+    memcpy(attribs, base, sizeof base);
+
+    bool found = false;
+    const char *ext = glx_extensions();
+    if (has_extension(ext, "GLX_ARB_multisample") || has_extension(ext, "GLX_SGIS_multisample")) {
+        attribs[base_count + 0] = GLX_SAMPLE_BUFFERS;
+        attribs[base_count + 1] = 1;
+        attribs[base_count + 2] = GLX_SAMPLES;
+        attribs[base_count + 3] = 4;
+        attribs[base_count + 4] = None;
+        found = pick_config(attribs, true);
+    }
+    if (!found) {
+        attribs[base_count] = None;
+        found = pick_config(attribs, false);
+    }
+    if (!found) {
+        otk_x11_fail("GLX: no double-buffered RGBA visual is available.");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// 3. Context creation and swap interval
+// ---------------------------------------------------------------------------
+
+typedef void (*SwapIntervalEXT)(Display *, GLXDrawable, int);
+typedef int (*SwapIntervalMESA)(unsigned);
+
+// Presenting must never wait for the display's refresh: the viewer builds a
+// frame every few milliseconds and repaints between them. The SGI form
+// cannot express an interval of 0, so it is of no use here.
+static void swap_without_vsync(void) {
+    const char *ext = glx_extensions();
+    if (has_extension(ext, "GLX_EXT_swap_control")) {
+        auto fn = reinterpret_cast<SwapIntervalEXT>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte *>("glXSwapIntervalEXT")));
+        if (fn) {
+            otk_x11_grab_errors();
+            fn(otk_x11.display, otk_x11.glx_window, 0);
+            if (otk_x11_release_errors(nullptr, 0) == Success) return;
+        }
+    }
+    if (has_extension(ext, "GLX_MESA_swap_control")) {
+        auto fn = reinterpret_cast<SwapIntervalMESA>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte *>("glXSwapIntervalMESA")));
+        if (fn) fn(0);
+    }
+}
+
+bool otk_glx_create_context(void) {
+    Display *dpy = otk_x11.display;
+    char why[128];
+
+    otk_x11_grab_errors();
+    otk_x11.context = glXCreateNewContext(dpy, otk_x11.fbconfig, GLX_RGBA_TYPE, nullptr, True);
+    if (otk_x11_release_errors(why, sizeof why) != Success || !otk_x11.context) {
+        // An indirect context still draws, only slower; try one before giving up.
+        if (otk_x11.context) glXDestroyContext(dpy, otk_x11.context);
+        otk_x11_grab_errors();
+        otk_x11.context = glXCreateNewContext(dpy, otk_x11.fbconfig, GLX_RGBA_TYPE, nullptr, False);
+        if (otk_x11_release_errors(why, sizeof why) != Success || !otk_x11.context) {
+            if (otk_x11.context) glXDestroyContext(dpy, otk_x11.context);
+            otk_x11.context = nullptr;
+            otk_x11_fail("GLX: could not create a rendering context%s%s.", why[0] ? ": " : "", why);
+            return false;
+        }
+    }
+
+    otk_x11_grab_errors();
+    otk_x11.glx_window = glXCreateWindow(dpy, otk_x11.fbconfig, otk_x11.window, nullptr);
+    if (otk_x11_release_errors(why, sizeof why) != Success || !otk_x11.glx_window) {
+        otk_x11.glx_window = 0;
+        otk_x11_fail("GLX: could not create a drawable for the window%s%s.", why[0] ? ": " : "", why);
+        return false;
+    }
+
+    otk_x11_grab_errors();
+    Bool current = glXMakeContextCurrent(dpy, otk_x11.glx_window, otk_x11.glx_window, otk_x11.context);
+    if (otk_x11_release_errors(why, sizeof why) != Success || !current) {
+        otk_x11_fail("GLX: could not make the rendering context current%s%s.", why[0] ? ": " : "", why);
+        return false;
+    }
+    swap_without_vsync();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// 4. Swapping and destruction
+// ---------------------------------------------------------------------------
+
+void otk_glx_swap_buffers(void) { glXSwapBuffers(otk_x11.display, otk_x11.glx_window); }
+
+void otk_glx_destroy_context(void) {
+    Display *dpy = otk_x11.display;
+    if (otk_x11.context) {
+        glXMakeContextCurrent(dpy, None, None, nullptr);
+        glXDestroyContext(dpy, otk_x11.context);
+        otk_x11.context = nullptr;
+    }
+    if (otk_x11.glx_window) glXDestroyWindow(dpy, otk_x11.glx_window);
+    otk_x11.glx_window = 0;
+}

@@ -1,0 +1,155 @@
+// x11_init.cpp - the X11/GLX platform table: display connection, error
+// catching, the clock, and the order in which the other files are called.
+//
+// Sections
+//   1. State and messages
+//   2. Protocol errors (scoped) and a lost connection
+//   3. The platform operations
+//   4. The table
+#include "x11_platform.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+// ---------------------------------------------------------------------------
+// 1. State and messages
+// ---------------------------------------------------------------------------
+
+OtkX11State otk_x11;
+
+void otk_x11_fail(const char *format, ...) {
+    char line[512];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(line, sizeof line, format, ap);
+    va_end(ap);
+    // One write of the whole line, so it never interleaves with other output.
+    printf("Error: %s\n", line);
+    fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------
+// 2. Protocol errors and a lost connection
+// ---------------------------------------------------------------------------
+
+// Xlib's default handler ends the process on any protocol error. Requests
+// that may fail for reasons of the server (a visual it cannot colour-map, a
+// context it will not create) are bracketed by grab/release instead, so the
+// failure can be reported in our own words.
+static XErrorHandler previous_error_handler = nullptr;
+static int trapped_error = Success;
+static unsigned char trapped_request = 0;
+
+static int record_error(Display *, XErrorEvent *event) {
+    if (trapped_error == Success) {
+        trapped_error = event->error_code;
+        trapped_request = event->request_code;
+    }
+    return 0;
+}
+
+void otk_x11_grab_errors(void) {
+    XSync(otk_x11.display, False);
+    trapped_error = Success;
+    previous_error_handler = XSetErrorHandler(record_error);
+}
+
+int otk_x11_release_errors(char *text, int text_size) {
+    XSync(otk_x11.display, False);
+    XSetErrorHandler(previous_error_handler);
+    previous_error_handler = nullptr;
+    if (text && text_size > 0) {
+        text[0] = '\0';
+        if (trapped_error != Success)
+            XGetErrorText(otk_x11.display, trapped_error, text, text_size);
+    }
+    return trapped_error;
+}
+
+// Xlib calls this when the connection breaks (server killed, network gone)
+// and ends the process if it returns, so it must not. The kit's core writes
+// the message and exits with a failure status.
+static int connection_lost(Display *) {
+    otk_event_lost_display("X11: the connection to the display was lost");
+}
+
+// ---------------------------------------------------------------------------
+// 3. The platform operations
+// ---------------------------------------------------------------------------
+
+static void x11_close(void);
+
+static bool x11_open(int width, int height) {
+    if (otk_x11.display) {
+        otk_x11_fail("X11: the window is already open.");
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
+        otk_x11_fail("X11: a window of %d x %d pixels cannot be made.", width, height);
+        return false;
+    }
+    otk_x11.display = XOpenDisplay(nullptr);
+    if (!otk_x11.display) {
+        printf("Error: Could not open display.\n");
+        fflush(stdout);
+        return false;
+    }
+    XSetIOErrorHandler(connection_lost);
+    otk_x11.screen = DefaultScreen(otk_x11.display);
+    otk_x11.root = RootWindow(otk_x11.display, otk_x11.screen);
+
+    if (!otk_glx_choose_visual() || !otk_x11_create_window(width, height) ||
+        !otk_glx_create_context()) {
+        x11_close();
+        return false;
+    }
+    otk_gl_setup();
+    return true;
+}
+
+static void x11_map(void) {
+    if (otk_x11.window) otk_x11_map_window();
+}
+
+static void x11_poll_events(void) {
+    if (otk_x11.display) otk_x11_poll_events();
+}
+
+static void x11_present(const OtkDrawList &list) {
+    if (!otk_x11.context) return;
+    otk_gl_paint(list, otk_x11.width, otk_x11.height);
+    otk_glx_swap_buffers();
+}
+
+static double x11_now(void) {
+    struct timespec ts;
+    if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0) return 0.0;
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+static void x11_close(void) {
+    if (!otk_x11.display) return;
+    otk_glx_destroy_context();
+    otk_x11_destroy_window();
+    if (otk_x11.visual) XFree(otk_x11.visual);
+    XCloseDisplay(otk_x11.display);
+    // XCloseDisplay does not call the handler; a later connection sets it again.
+    XSetIOErrorHandler(nullptr);
+    otk_x11 = OtkX11State();
+}
+
+// ---------------------------------------------------------------------------
+// 4. The table
+// ---------------------------------------------------------------------------
+
+const OtkPlatform otk_x11_platform = {
+    "x11",
+    x11_open,
+    x11_map,
+    x11_poll_events,
+    x11_present,
+    x11_now,
+    x11_close,
+};

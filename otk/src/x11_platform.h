@@ -1,0 +1,103 @@
+// x11_platform.h - shared state and internal calls of the X11/GLX platform.
+//
+// Sections
+//   1. Platform state (one window per process)
+//   2. Display and errors (x11_init.cpp)
+//   3. Window (x11_window.cpp)
+//   4. Events (x11_events.cpp)
+//   5. GLX context (glx_context.cpp)
+//   6. Renderer (gl_render.cpp)
+//
+// Only the files of this platform include X or GL headers. They talk to the
+// kit's logic through otk_internal.h alone: the platform table they fill in
+// and the event interface they call.
+#ifndef OTK_X11_PLATFORM_H
+#define OTK_X11_PLATFORM_H
+
+#include "otk_internal.h"
+
+#include <X11/Xlib.h>
+#include <GL/glx.h>
+
+// ---------------------------------------------------------------------------
+// 1. Platform state
+// ---------------------------------------------------------------------------
+
+struct OtkX11State {
+    Display *display = nullptr;
+    int screen = 0;
+    Window root = 0;
+
+    // The visual chosen by the GLX half, and the window built on it.
+    XVisualInfo *visual = nullptr;
+    GLXFBConfig fbconfig = nullptr;
+    int samples = 0;              // multisample count of the visual, 0 if none
+    Colormap colormap = 0;
+    bool own_colormap = false;    // created by us (else a standard colormap)
+    Window window = 0;
+    Atom wm_protocols = 0;
+    Atom wm_delete_window = 0;
+    int width = 0, height = 0;    // current size in pixels
+    bool mapped = false;
+    bool button1_down = false;    // a press of button 1 began inside the window
+
+    GLXContext context = nullptr;
+    GLXWindow glx_window = 0;
+};
+
+extern OtkX11State otk_x11;
+
+// ---------------------------------------------------------------------------
+// 2. Display and errors
+// ---------------------------------------------------------------------------
+
+// Writes one whole "Error: ..." line on standard output (printf-style).
+void otk_x11_fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// A scoped catcher of X protocol errors: between grab and release, errors
+// are recorded instead of ending the process. Both ends XSync, so every
+// request made in between has been answered. release returns the first
+// error code seen (Success when none) and fills `text` with its name.
+void otk_x11_grab_errors(void);
+int otk_x11_release_errors(char *text, int text_size);
+
+// ---------------------------------------------------------------------------
+// 3. Window
+// ---------------------------------------------------------------------------
+
+// Creates the (unmapped) window on otk_x11.visual. On failure writes an
+// "Error: X11: ..." line and returns false.
+bool otk_x11_create_window(int width, int height);
+// Maps the window and waits, at most about a second, until it is mapped.
+void otk_x11_map_window(void);
+void otk_x11_destroy_window(void);
+
+// ---------------------------------------------------------------------------
+// 4. Events
+// ---------------------------------------------------------------------------
+
+void otk_x11_poll_events(void);
+
+// ---------------------------------------------------------------------------
+// 5. GLX context
+// ---------------------------------------------------------------------------
+
+// Checks the extension and its version, then chooses a double-buffered RGBA
+// visual (multisampled when offered). Fills otk_x11.visual/fbconfig/samples.
+bool otk_glx_choose_visual(void);
+// Creates the context on the window, makes it current and turns off waiting
+// for vertical sync where the driver allows it.
+bool otk_glx_create_context(void);
+void otk_glx_swap_buffers(void);
+void otk_glx_destroy_context(void);
+
+// ---------------------------------------------------------------------------
+// 6. Renderer
+// ---------------------------------------------------------------------------
+
+// Sets the fixed GL state once, after the context is current.
+void otk_gl_setup(void);
+// Paints the list into the back buffer (no swap).
+void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height);
+
+#endif  // OTK_X11_PLATFORM_H

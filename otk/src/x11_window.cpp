@@ -1,0 +1,174 @@
+// x11_window.cpp - the kit's one X window: colormap, creation, window
+// manager properties, mapping.
+//
+// Sections
+//   1. Colormap
+//   2. Creation and window manager properties
+//   3. Mapping (bounded wait)
+//   4. Destruction
+#include "x11_platform.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xmu/StdCmap.h>
+#include <X11/Xutil.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <poll.h>
+#include <ctime>
+
+static const char window_title[] = "Otk";
+
+// ---------------------------------------------------------------------------
+// 1. Colormap
+// ---------------------------------------------------------------------------
+
+// A window on a visual other than the root's needs a colormap of that
+// visual. The server's standard RGB colormap for the visual is shared by
+// every client that asks for it, so we use it where the server can make
+// one; otherwise we make a private one.
+static Colormap standard_colormap(const XVisualInfo *vi) {
+    Display *dpy = otk_x11.display;
+    if (vi->visual == DefaultVisual(dpy, otk_x11.screen)) return DefaultColormap(dpy, otk_x11.screen);
+
+    Colormap found = 0;
+    otk_x11_grab_errors();
+    if (XmuLookupStandardColormap(dpy, vi->screen, vi->visualid, (unsigned)vi->depth,
+                                  XA_RGB_DEFAULT_MAP, False, True)) {
+        XStandardColormap *maps = nullptr;
+        int count = 0;
+        if (XGetRGBColormaps(dpy, otk_x11.root, &maps, &count, XA_RGB_DEFAULT_MAP)) {
+            for (int i = 0; i < count; ++i)
+                if (maps[i].visualid == vi->visualid) {
+                    found = maps[i].colormap;
+                    break;
+                }
+            XFree(maps);
+        }
+    }
+    if (otk_x11_release_errors(nullptr, 0) != Success) found = 0;
+    return found;
+}
+
+static bool choose_colormap(const XVisualInfo *vi) {
+    Colormap cmap = standard_colormap(vi);
+    if (cmap) {
+        otk_x11.colormap = cmap;
+        otk_x11.own_colormap = false;
+        return true;
+    }
+    char why[128];
+    otk_x11_grab_errors();
+    cmap = XCreateColormap(otk_x11.display, otk_x11.root, vi->visual, AllocNone);
+    if (otk_x11_release_errors(why, sizeof why) != Success) {
+        otk_x11_fail("X11: could not create a colormap for the visual: %s.", why);
+        return false;
+    }
+    otk_x11.colormap = cmap;
+    otk_x11.own_colormap = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// 2. Creation and window manager properties
+// ---------------------------------------------------------------------------
+
+bool otk_x11_create_window(int width, int height) {
+    Display *dpy = otk_x11.display;
+    const XVisualInfo *vi = otk_x11.visual;
+    if (!choose_colormap(vi)) return false;
+
+    XSetWindowAttributes wa = {};
+    wa.colormap = otk_x11.colormap;
+    wa.border_pixel = 0;
+    wa.background_pixmap = None;  // GL paints every pixel; no flash of white
+    wa.event_mask = ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | ExposureMask;
+
+    char why[128];
+    otk_x11_grab_errors();
+    Window win = XCreateWindow(dpy, otk_x11.root, 0, 0, (unsigned)width, (unsigned)height, 0,
+                               vi->depth, InputOutput, vi->visual,
+                               CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &wa);
+    if (otk_x11_release_errors(why, sizeof why) != Success || !win) {
+        otk_x11_fail("X11: could not create the window: %s.", why[0] ? why : "no window");
+        return false;
+    }
+    otk_x11.window = win;
+    otk_x11.width = width;
+    otk_x11.height = height;
+
+    // Ask the window manager to send WM_DELETE_WINDOW instead of killing
+    // our connection when the user closes the window.
+    otk_x11.wm_protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    otk_x11.wm_delete_window = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    Atom protocols[] = {otk_x11.wm_delete_window};
+    XSetWMProtocols(dpy, win, protocols, 1);
+
+    XStoreName(dpy, win, window_title);
+    XClassHint *hint = XAllocClassHint();
+    if (hint) {
+        char name[] = "otk", cls[] = "Otk";
+        hint->res_name = name;
+        hint->res_class = cls;
+        XSetClassHint(dpy, win, hint);
+        XFree(hint);
+    }
+    // A window manager that honours size hints places it at the size asked.
+    XSizeHints *size = XAllocSizeHints();
+    if (size) {
+        size->flags = PSize | PBaseSize;
+        size->width = size->base_width = width;
+        size->height = size->base_height = height;
+        XSetWMNormalHints(dpy, win, size);
+        XFree(size);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// 3. Mapping
+// ---------------------------------------------------------------------------
+
+static double seconds_now(void) {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The first repaint follows the map at once; drawn into a window that is
+// not yet viewable it would be lost, so wait for MapNotify. A window manager
+// may delay or refuse the map: give up after a second and rely on Expose.
+// Other events stay queued for the next poll.
+void otk_x11_map_window(void) {
+    Display *dpy = otk_x11.display;
+    if (otk_x11.mapped) return;
+    XMapWindow(dpy, otk_x11.window);
+    XFlush(dpy);
+    const double deadline = seconds_now() + 1.0;
+    XEvent ev;
+    for (;;) {
+        XPending(dpy);  // read what has arrived, without blocking
+        if (XCheckTypedWindowEvent(dpy, otk_x11.window, MapNotify, &ev)) {
+            otk_x11.mapped = true;
+            return;
+        }
+        double left = deadline - seconds_now();
+        if (left <= 0) return;
+        struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
+        int r = poll(&p, 1, int(left * 1000) + 1);
+        if (r < 0 && errno != EINTR) return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 4. Destruction
+// ---------------------------------------------------------------------------
+
+void otk_x11_destroy_window(void) {
+    Display *dpy = otk_x11.display;
+    if (otk_x11.window) XDestroyWindow(dpy, otk_x11.window);
+    otk_x11.window = 0;
+    if (otk_x11.colormap && otk_x11.own_colormap) XFreeColormap(dpy, otk_x11.colormap);
+    otk_x11.colormap = 0;
+    otk_x11.mapped = false;
+}
