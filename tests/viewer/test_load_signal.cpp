@@ -1,0 +1,206 @@
+// test_load_signal.cpp - the loader, headless: a table of texts and what
+// the store holds afterwards, the growth of the store, and its two
+// assertions reached by failing the allocator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "wavescope.h"
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::nanf("");
+
+struct Loaded {
+    bool rejected;
+    int count;
+    std::vector<float> values;
+    std::string err;
+};
+
+Loaded load_text(const std::string &text) {
+    // fmemopen of an empty buffer is refused by some C libraries; a file
+    // holding nothing behaves the same for the loader.
+    FILE *f = text.empty() ? fopen("/dev/null", "r")
+                           : fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+    EXPECT_NE(f, nullptr);
+    Loaded r{};
+    r.count = -7;
+    testing::internal::CaptureStderr();
+    float *store = load_signal(f, &r.count);
+    r.err = testing::internal::GetCapturedStderr();
+    fclose(f);
+    r.rejected = store == nullptr;
+    if (store) r.values.assign(store, store + r.count);
+    free(store);
+    return r;
+}
+
+// Same float, NaN equal to NaN (of either sign).
+bool same(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+struct TextCase {
+    const char *name;
+    std::string text;
+    bool rejected;
+    std::vector<float> values;  // when accepted
+    int stopped_after;          // when rejected
+};
+
+const std::vector<TextCase> &text_cases() {
+    static const std::vector<TextCase> cases = {
+        {"lines", "1\n2\n3\n", false, {1, 2, 3}, 0},
+        {"one line with spaces, no final newline", "1 2 3", false, {1, 2, 3}, 0},
+        {"no final newline", "1\n2\n3", false, {1, 2, 3}, 0},
+        {"blank lines and tabs", "\n\n1\n\n\t2  \n\n", false, {1, 2}, 0},
+        {"exponents and signs", "1e3 -2.5E-2 +4 .5", false, {1000, -0.025f, 4, 0.5f}, 0},
+        {"hexadecimal float", "0x1p3", false, {8}, 0},
+        {"nan and inf spellings", "nan inf -inf infinity NAN -Inf", false,
+         {kNaN, kInf, -kInf, kInf, kNaN, -kInf}, 0},
+        {"beyond single precision", "1e39 -1e39 1e-50", false, {kInf, -kInf, 0}, 0},
+        {"six-decimal text rounds to the nearest float", "-0.400000\n1.200000\n", false,
+         {-0.4000000059604645f, 1.2000000476837158f}, 0},
+        {"empty", "", false, {}, 0},
+        {"white space only", " \n\t\n  \n", false, {}, 0},
+        {"a word among numbers", "1\n2\nabc\n3\n", true, {}, 2},
+        {"number glued to letters", "1.5abc", true, {}, 1},
+        {"stray sign", "1 - 2", true, {}, 1},
+        {"stray sign at the end", "1 -", true, {}, 1},
+        {"comma separated", "1,2", true, {}, 1},
+        {"binary bytes", std::string("\x01\x02\xff\x7f", 4), true, {}, 0},
+        {"a NUL byte after a number", std::string("1\0 2", 4), true, {}, 1},
+    };
+    return cases;
+}
+
+TEST(Loader, TableOfTexts) {
+    for (const auto &c : text_cases()) {
+        SCOPED_TRACE(c.name);
+        Loaded r = load_text(c.text);
+        EXPECT_EQ(r.rejected, c.rejected);
+        if (c.rejected) {
+            EXPECT_EQ(r.count, 0);
+            char want[160];
+            snprintf(want, sizeof want,
+                     "DEBUG: Loaded signal size: 0\n"
+                     "ERROR: Input is not a list of numbers (stopped after %d values)\n",
+                     c.stopped_after);
+            EXPECT_EQ(r.err, want);
+        } else {
+            ASSERT_EQ(r.count, int(c.values.size()));
+            for (size_t i = 0; i < c.values.size(); i++)
+                EXPECT_TRUE(same(r.values[i], c.values[i]))
+                    << "value " << i << ": " << r.values[i] << " != " << c.values[i];
+            EXPECT_EQ(r.err, "DEBUG: Loaded signal size: " + std::to_string(c.values.size()) + "\n");
+        }
+    }
+}
+
+TEST(Loader, StreamAlreadyAtEndGivesAnEmptyStore) {
+    FILE *f = fopen("/dev/null", "r");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fgetc(f), EOF);
+    ASSERT_TRUE(feof(f));
+    int count = -1;
+    testing::internal::CaptureStderr();
+    float *store = load_signal(f, &count);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "DEBUG: Loaded signal size: 0\n");
+    EXPECT_NE(store, nullptr);
+    EXPECT_EQ(count, 0);
+    free(store);
+    fclose(f);
+}
+
+TEST(Loader, ReadErrorRejectsTheText) {
+    // A directory opens for reading but every read fails.
+    std::string dir = temp_dir();
+    FILE *f = fopen(dir.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    int count = -1;
+    testing::internal::CaptureStderr();
+    float *store = load_signal(f, &count);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "DEBUG: Loaded signal size: 0\n"
+              "ERROR: Cannot read the input (stopped after 0 values)\n");
+    EXPECT_EQ(store, nullptr);
+    EXPECT_EQ(count, 0);
+    fclose(f);
+}
+
+// --- growth of the store, observed through the allocator seam -------------
+
+std::vector<size_t> alloc_sizes;
+int fail_at_call = -1;  // 0-based index of the allocator call to fail
+
+void *counting_realloc(void *p, size_t n) {
+    int call = int(alloc_sizes.size());
+    alloc_sizes.push_back(n);
+    if (call == fail_at_call) return nullptr;
+    return realloc(p, n);
+}
+
+std::string numbers(int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) s += std::to_string(i) + "\n";
+    return s;
+}
+
+class LoaderGrowth : public testing::Test {
+protected:
+    void SetUp() override {
+        alloc_sizes.clear();
+        fail_at_call = -1;
+        wavescope_realloc = counting_realloc;
+    }
+    void TearDown() override { wavescope_realloc = realloc; }
+};
+
+TEST_F(LoaderGrowth, DoublesFrom128WhenFull) {
+    struct {
+        int n;
+        std::vector<size_t> sizes;
+    } cases[] = {
+        {0, {128 * 4}},
+        {128, {128 * 4}},
+        {129, {128 * 4, 256 * 4}},
+        {1000, {128 * 4, 256 * 4, 512 * 4, 1024 * 4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.n);
+        alloc_sizes.clear();
+        Loaded r = load_text(numbers(c.n));
+        ASSERT_EQ(r.count, c.n);
+        for (int i = 0; i < c.n; i++) ASSERT_EQ(r.values[i], float(i));
+        EXPECT_EQ(alloc_sizes, c.sizes);
+    }
+}
+
+// Loads without capturing standard error, for the death tests.
+void load_plain(const std::string &text) {
+    FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+    int count;
+    free(load_signal(f, &count));
+    fclose(f);
+}
+
+TEST_F(LoaderGrowth, FirstAllocationFailureIsLine104) {
+    fail_at_call = 0;
+    EXPECT_EXIT(load_plain("1 2 3"), testing::ExitedWithCode(255),
+                "^ERROR: my_assert FAIL: load_signal\\(\\) line 104 in wavescope\n$");
+}
+
+TEST_F(LoaderGrowth, GrowthFailureIsLine108) {
+    fail_at_call = 1;
+    EXPECT_EXIT(load_plain(numbers(129)), testing::ExitedWithCode(255),
+                "^ERROR: my_assert FAIL: load_signal\\(\\) line 108 in wavescope\n$");
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// xwin_otk_plot.cpp - the viewer's thin wrapper over the kit: one 640 x 480
+// window with an Exit button and one plot at a time.
+//
+// State: `initialized` is set by xwin_init and never cleared; `plot` is the
+// current plot, replaced by every xwin_set_plot and removed by xwin_close.
+// Each operation but xwin_redraw checks that the order of calls is right;
+// the line numbers of these checks are fixed parts of their messages.
+#include "xwin_otk_plot.h"
+
+#include <cstdlib>
+
+#include "gadget_lib.h"
+#include "otk.h"
+#include "viewer_assert.h"
+
+static unsigned char initialized = 0;
+static OtkObject *plot = nullptr;
+
+// The fixed look: plot area in percent of the window, and its colours.
+static OtkObject *make_plot(void) {
+    return Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90,
+                         OtkSetColor(1, 1, 0), OtkSetColor(0, 0, 0));
+}
+
+void xwin_init(void) {
+    my_assert(initialized == 0, "xwin_init", 43, "xwin_otk_plot");
+    initialized = 1;
+    OtkInitWindow(640, 480, 0, nullptr);
+    OtkMakeButton(OtkOuterWindow, " Exit ", quit, nullptr, 45, 95, 10, 4);
+    plot = make_plot();
+}
+
+void xwin_close(void) {
+    my_assert(initialized == 1, "xwin_close", 53, "xwin_otk_plot");
+    Otk_RemoveObject(plot);
+}
+
+void xwin_set_plot(int count, float ymin, float ymax) {
+    my_assert(initialized == 1, "xwin_set_plot", 60, "xwin_otk_plot");
+    Otk_RemoveObject(plot);
+    plot = make_plot();
+    Otk_StripChart_Init(plot, count, ymin, ymax, OtkSetColor(1, 1, 1),
+                        OtkSetColor(0.25f, 0.25f, 0.25f), OtkSetColor(1, 0, 0));
+}
+
+int xwin_redraw_plot(int count, const float *x, const float *y) {
+    my_assert(initialized == 1, "xwin_redraw_plot", 69, "xwin_otk_plot");
+    Otk_Plot_Data(plot, count, x, y, OtkSetColor(1, 0, 0));
+    Otk_ReDraw_Display();
+    return OtkUpdateCheck();
+}
+
+int xwin_redraw(void) {
+    Otk_ReDraw_Display();
+    return OtkUpdateCheck();
+}
+
+// The Exit button's callback, run from inside the kit's event handling.
+void quit(void *arg) {
+    (void)arg;
+    exit(0);
+}
