@@ -1,0 +1,115 @@
+// ecg_tachogram.cpp - the RR-interval series from a two-peak spectrum.
+//
+// Contents
+//   1. stdev
+//   2. generate_rr_tachogram: frequency axis, spectrum, magnitudes, random
+//      phases, inverse transform, rescaling to rr_std about rr_mean
+//
+// Magnitudes and phases are mirrored with different pairings (N+1-j and
+// N+2-j), so the spectrum is not conjugate-symmetric: the full complex
+// transform is needed and only its real part is kept.
+#include <cmath>
+
+#include "ecg_gen_internal.h"
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+}  // namespace
+
+// ---- 1. Sample standard deviation of x[1..n], denominator n - 1 ---------
+double stdev(const double* x, int n) noexcept {
+  my_assert(n > 1, "stdev", LINE_STDEV, ECG_UNIT);
+  double sum = 0.0;
+  for (int i = 1; i <= n; ++i) sum = sum + x[i];
+  const double mean = sum / static_cast<double>(n);
+  double ss = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const double d = x[i] - mean;
+    ss = ss + d * d;
+  }
+  return std::sqrt(ss / static_cast<double>(n - 1));
+}
+
+// ---- 2. The tachogram ----------------------------------------------------
+void generate_rr_tachogram() noexcept {
+  const ecg_parameters& p = ecg_params;
+  ecg_generation& w = ecg_work;
+  const int n = w.rr_length;
+  // Fewer than two points have no spread; refuse before touching anything
+  // (the phase vector would have a negative length).
+  my_assert(n > 1, "stdev", LINE_STDEV, ECG_UNIT);
+  const int half = n / 2;
+
+  double* rr_freq = mallocVect(n);
+  double* rr_psd = mallocVect(n);
+  double* rr_amplitude = mallocVect(n);
+  double* rr_phase_draw = mallocVect(half - 1);
+  double* rr_phase = mallocVect(n);
+  double* rr_spectrum = mallocVect(2 * n);
+  w.rr_tachogram = mallocVect(n);
+  double* rr = w.rr_tachogram;
+
+  // Frequency axis, rad/s: index i stands for (i - 1) * df Hz.
+  const double df = static_cast<double>(p.internal_rate) / static_cast<double>(n);
+  for (int i = 1; i <= half; ++i) rr_freq[i] = df * ((2.0 * (i - 1)) * kPi);
+
+  // Two Gaussian densities over angular frequency; the low peak is weighted
+  // by lf_hf_ratio before its normalisation.
+  const double lf_omega = p.lf_center * kTwoPi;
+  const double hf_omega = p.hf_center * kTwoPi;
+  const double lf_sigma = p.lf_width * kTwoPi;
+  const double hf_sigma = p.hf_width * kTwoPi;
+  const double lf_den = lf_sigma * (lf_sigma + lf_sigma);
+  const double hf_den = hf_sigma * (hf_sigma + hf_sigma);
+  const double lf_norm = std::sqrt(lf_sigma * (lf_sigma * kTwoPi));
+  const double hf_norm = std::sqrt(hf_sigma * (hf_sigma * kTwoPi));
+  for (int i = 1; i <= half; ++i) {
+    const double f = rr_freq[i];
+    const double high = std::exp(((f - hf_omega) * (-(f - hf_omega))) / hf_den) / hf_norm;
+    const double low = (p.lf_hf_ratio * std::exp(((f - lf_omega) * (-(f - lf_omega))) / lf_den)) / lf_norm;
+    rr_psd[i] = high + low;
+  }
+
+  // Magnitudes: the upper half mirrors the lower as n + 1 - j.
+  const double a = static_cast<double>(p.internal_rate) * 0.5;
+  for (int i = 1; i <= half; ++i) rr_amplitude[i] = a * std::sqrt(rr_psd[i]);
+  for (int j = half + 1; j <= n; ++j) rr_amplitude[j] = a * std::sqrt(rr_psd[n + 1 - j]);
+
+  // Phases: the first draws of the run, in increasing spectral index;
+  // mirrored with opposite sign as n + 2 - j, zero at 0 Hz and half rate.
+  if (n >= 4) {
+    for (int k = 1; k <= half - 1; ++k) rr_phase_draw[k] = static_cast<double>(uniform_deviate()) * kTwoPi;
+    rr_phase[1] = 0.0;
+    for (int k = 1; k <= half - 1; ++k) rr_phase[k + 1] = rr_phase_draw[k];
+    rr_phase[half + 1] = 0.0;
+    for (int k = 1; k <= half - 1; ++k) rr_phase[n + 1 - k] = -rr_phase_draw[k];
+  } else {
+    rr_phase[1] = 0.0;
+    rr_phase[half + 1] = 0.0;
+  }
+
+  for (int i = 1; i <= n; ++i) rr_spectrum[2 * i - 1] = rr_amplitude[i] * std::cos(rr_phase[i]);
+  for (int i = 1; i <= n; ++i) rr_spectrum[2 * i] = rr_amplitude[i] * std::sin(rr_phase[i]);
+
+  complex_fft(rr_spectrum, n, -1);
+
+  const double r = 1.0 / static_cast<double>(n);
+  for (int i = 1; i <= n; ++i) rr[i] = r * rr_spectrum[2 * i - 1];
+
+  // Rescale to the requested spread. The raw mean is kept (scaled), not
+  // removed. A series without spread cannot be rescaled: s of 0, or so
+  // small that the quotient overflows, or NaN from the spectrum.
+  const double s = stdev(rr, n);
+  const double rr_scale = w.rr_std / s;
+  my_assert(s > 0.0 && std::isfinite(rr_scale), "generate_rr_tachogram", LINE_SPREAD, ECG_UNIT);
+  for (int i = 1; i <= n; ++i) rr[i] = rr_scale * rr[i];
+  for (int i = 1; i <= n; ++i) rr[i] = w.rr_mean + rr[i];
+
+  freeVect(rr_freq);
+  freeVect(rr_psd);
+  freeVect(rr_amplitude);
+  freeVect(rr_phase_draw);
+  freeVect(rr_phase);
+  freeVect(rr_spectrum);
+}
