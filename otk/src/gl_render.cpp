@@ -40,6 +40,11 @@ void otk_gl_setup(void) {
     glLoadIdentity();
 }
 
+void otk_gl_clear(OtkColor color) {
+    glClearColor(color.r, color.g, color.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 // ---------------------------------------------------------------------------
 // 2. Painting a list
 // ---------------------------------------------------------------------------
@@ -57,8 +62,7 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
     glOrtho(0.0, double(w), double(h), 0.0, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
 
-    glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    otk_gl_clear(list.clear);
 
     const size_t total = list.vertices.size();
     if (total == 0) return;

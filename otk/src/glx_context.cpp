@@ -180,6 +180,8 @@ bool otk_glx_create_context(void) {
         otk_x11_fail("GLX: could not make the rendering context current%s%s.", why[0] ? ": " : "", why);
         return false;
     }
+    otk_x11.gl_width = otk_x11.width;
+    otk_x11.gl_height = otk_x11.height;
     swap_without_vsync();
     return true;
 }

@@ -117,8 +117,18 @@ static void x11_poll_events(void) {
     if (otk_x11.display) otk_x11_poll_events();
 }
 
+// Mesa's software drivers learn the window's new size only at a swap: the
+// first frame painted after a resize would come out at the old size, off
+// place. So after a resize one empty frame is swapped first (a few
+// microseconds of background colour, once per resize).
 static void x11_present(const OtkDrawList &list) {
     if (!otk_x11.context) return;
+    if (otk_x11.width != otk_x11.gl_width || otk_x11.height != otk_x11.gl_height) {
+        otk_gl_clear(list.clear);
+        otk_glx_swap_buffers();
+        otk_x11.gl_width = otk_x11.width;
+        otk_x11.gl_height = otk_x11.height;
+    }
     otk_gl_paint(list, otk_x11.width, otk_x11.height);
     otk_glx_swap_buffers();
 }

@@ -43,6 +43,7 @@ struct OtkX11State {
 
     GLXContext context = nullptr;
     GLXWindow glx_window = 0;
+    int gl_width = 0, gl_height = 0;  // window size the GL drawable last saw
 };
 
 extern OtkX11State otk_x11;
@@ -97,6 +98,8 @@ void otk_glx_destroy_context(void);
 
 // Sets the fixed GL state once, after the context is current.
 void otk_gl_setup(void);
+// Clears the whole back buffer to `color` (no swap).
+void otk_gl_clear(OtkColor color);
 // Paints the list into the back buffer (no swap).
 void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height);
 

@@ -1,0 +1,326 @@
+// platform_test.cpp - the X11/GLX platform on its own, under a private
+// Xvfb: draw lists painted by hand, X events turned into kit events.
+//
+// Sections
+//   1. Stand-ins for the kit's event interface (they record the calls)
+//   2. Fixture: a private server, a second client connection, event pumping
+//   3. Window and painting
+//   4. Events
+//   5. Failures: no display, the server going away
+// gtest comes before the X headers, whose macros (None, Bool, ...) it
+// would otherwise trip over.
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "x11_platform.h"
+#include "xvfb_server.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <poll.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// 1. Stand-ins
+// ---------------------------------------------------------------------------
+
+namespace {
+struct Recorded {
+    std::vector<std::pair<int, int>> clicks, resizes;
+    int exposes = 0, closes = 0;
+} rec;
+}  // namespace
+
+void otk_event_click(int x, int y) { rec.clicks.push_back({x, y}); }
+void otk_event_resize(int w, int h) { rec.resizes.push_back({w, h}); }
+void otk_event_expose(void) { ++rec.exposes; }
+void otk_event_close(void) { ++rec.closes; }
+[[noreturn]] void otk_event_lost_display(const char *message) {
+    fprintf(stderr, "%s\n", message);
+    _exit(1);
+}
+
+// ---------------------------------------------------------------------------
+// 2. Fixture
+// ---------------------------------------------------------------------------
+
+namespace {
+
+XvfbServer *server = nullptr;
+
+class ServerEnv : public ::testing::Environment {
+public:
+    void SetUp() override {
+        server = new XvfbServer(1024, 768);
+        ASSERT_TRUE(server->ok()) << server->error();
+        server->export_display();
+    }
+    void TearDown() override {
+        delete server;
+        server = nullptr;
+    }
+};
+
+double now_s() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void add_rect(OtkDrawList &l, float x0, float y0, float x1, float y1, OtkColor c) {
+    OtkBatch b{OTK_BATCH_TRIANGLES, 1.f, uint32_t(l.vertices.size()), 6};
+    const float p[6][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
+    for (auto &q : p) l.vertices.push_back({q[0], q[1], c.r, c.g, c.b});
+    l.batches.push_back(b);
+}
+
+void add_line(OtkDrawList &l, float x0, float y0, float x1, float y1, float width, OtkColor c) {
+    l.batches.push_back({OTK_BATCH_LINES, width, uint32_t(l.vertices.size()), 2});
+    l.vertices.push_back({x0, y0, c.r, c.g, c.b});
+    l.vertices.push_back({x1, y1, c.r, c.g, c.b});
+}
+
+class Platform : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(server, nullptr);
+        rec = Recorded();
+        ASSERT_TRUE(otk_x11_platform.open(640, 480));
+        peer = XOpenDisplay(server->display().c_str());
+        ASSERT_NE(peer, nullptr);
+    }
+    void TearDown() override {
+        if (peer) XCloseDisplay(peer);
+        otk_x11_platform.close();
+    }
+    // Polls the platform until `done` holds or a couple of seconds pass.
+    template <class F> bool pump_until(F done) {
+        const double deadline = now_s() + 3.0;
+        while (!done()) {
+            if (now_s() > deadline) return false;
+            otk_x11_platform.poll_events();
+            if (done()) break;
+            struct pollfd p = {ConnectionNumber(otk_x11.display), POLLIN, 0};
+            poll(&p, 1, 10);
+        }
+        return true;
+    }
+    // Lets every request of both connections reach the server and the
+    // resulting events reach us.
+    void settle() {
+        XSync(peer, False);
+        XSync(otk_x11.display, False);
+        otk_x11_platform.poll_events();
+    }
+    void root_position(int *x, int *y) {
+        Window child;
+        XTranslateCoordinates(peer, otk_x11.window, DefaultRootWindow(peer), 0, 0, x, y, &child);
+    }
+    Display *peer = nullptr;
+};
+
+bool near(const uint8_t *px, int r, int g, int b, int tol = 3) {
+    return std::abs(px[0] - r) <= tol && std::abs(px[1] - g) <= tol && std::abs(px[2] - b) <= tol;
+}
+
+::testing::AssertionResult pixel_is(const ScreenShot &s, int x, int y, int r, int g, int b) {
+    const uint8_t *px = s.at(x, y);
+    if (near(px, r, g, b)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(px[0]) << " "
+                                         << int(px[1]) << " " << int(px[2]) << ", wanted " << r << " "
+                                         << g << " " << b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 3. Window and painting
+// ---------------------------------------------------------------------------
+
+TEST_F(Platform, WindowHasTheAskedSizeAndCloseProtocol) {
+    XWindowAttributes wa;
+    ASSERT_TRUE(XGetWindowAttributes(peer, otk_x11.window, &wa));
+    EXPECT_EQ(wa.width, 640);
+    EXPECT_EQ(wa.height, 480);
+    EXPECT_EQ(wa.map_state, IsUnmapped);  // mapped only on demand
+
+    Atom *protocols = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMProtocols(peer, otk_x11.window, &protocols, &count));
+    Atom del = XInternAtom(peer, "WM_DELETE_WINDOW", False);
+    bool found = false;
+    for (int i = 0; i < count; ++i) found = found || protocols[i] == del;
+    XFree(protocols);
+    EXPECT_TRUE(found);
+
+    int double_buffered = 0;
+    glXGetFBConfigAttrib(otk_x11.display, otk_x11.fbconfig, GLX_DOUBLEBUFFER, &double_buffered);
+    EXPECT_TRUE(double_buffered);
+
+    otk_x11_platform.map();
+    EXPECT_TRUE(otk_x11.mapped);
+    ASSERT_TRUE(XGetWindowAttributes(peer, otk_x11.window, &wa));
+    EXPECT_EQ(wa.map_state, IsViewable);
+    // The server asks for the first paint of a newly mapped window.
+    EXPECT_TRUE(pump_until([] { return rec.exposes > 0; }));
+}
+
+TEST_F(Platform, PaintsClearColourTrianglesAndLinesAtTheirPixels) {
+    otk_x11_platform.map();
+    OtkDrawList list;
+    list.reset(640, 480, OtkColor{0.2f, 0.4f, 0.6f});
+    add_rect(list, 100, 100, 200, 150, {1, 0, 0});
+    add_line(list, 50, 300.5f, 590, 300.5f, 3, {0, 1, 0});
+    add_line(list, 400.5f, 20, 400.5f, 80, 1, {1, 1, 1});
+    // A batch reaching past the vertices must be skipped, not read.
+    list.batches.push_back({OTK_BATCH_TRIANGLES, 1.f, 4, 600});
+    // Painted last: a yellow square over part of the red one.
+    add_rect(list, 180, 130, 220, 170, {1, 1, 0});
+    otk_x11_platform.present(list);
+    XSync(otk_x11.display, False);
+
+    ScreenShot s;
+    ASSERT_TRUE(take_screenshot(server->display(), s, otk_x11.window));
+    ASSERT_EQ(s.width, 640);
+    ASSERT_EQ(s.height, 480);
+    write_ppm(s, "otk_gui_platform_paint.ppm");
+    EXPECT_TRUE(pixel_is(s, 5, 5, 51, 102, 153));      // clear colour
+    EXPECT_TRUE(pixel_is(s, 150, 120, 255, 0, 0));     // inside the red rectangle
+    EXPECT_TRUE(pixel_is(s, 99, 120, 51, 102, 153));   // just left of it
+    EXPECT_TRUE(pixel_is(s, 190, 140, 255, 255, 0));   // the later square on top
+    EXPECT_TRUE(pixel_is(s, 210, 165, 255, 255, 0));
+    EXPECT_TRUE(pixel_is(s, 320, 300, 0, 255, 0));     // the 3-pixel line...
+    EXPECT_TRUE(pixel_is(s, 320, 299, 0, 255, 0));
+    EXPECT_TRUE(pixel_is(s, 320, 301, 0, 255, 0));
+    EXPECT_TRUE(pixel_is(s, 320, 303, 51, 102, 153));  // ...and no wider
+    EXPECT_TRUE(pixel_is(s, 40, 300, 51, 102, 153));   // nor longer
+    EXPECT_TRUE(pixel_is(s, 400, 50, 255, 255, 255));  // the 1-pixel line
+    EXPECT_TRUE(pixel_is(s, 402, 50, 51, 102, 153));
+}
+
+TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
+    otk_x11_platform.map();
+    XResizeWindow(peer, otk_x11.window, 400, 300);
+    settle();
+    ASSERT_TRUE(pump_until([] { return !rec.resizes.empty(); }));
+    EXPECT_EQ(rec.resizes.back(), std::make_pair(400, 300));
+
+    OtkDrawList list;
+    list.reset(400, 300, OtkColor{0, 0, 0});
+    add_rect(list, 200, 0, 400, 300, {0, 0, 1});
+    otk_x11_platform.present(list);
+    XSync(otk_x11.display, False);
+    ScreenShot s;
+    ASSERT_TRUE(take_screenshot(server->display(), s, otk_x11.window));
+    ASSERT_EQ(s.width, 400);
+    write_ppm(s, "otk_gui_platform_resize.ppm");
+    EXPECT_TRUE(pixel_is(s, 399, 299, 0, 0, 255));
+    EXPECT_TRUE(pixel_is(s, 199, 150, 0, 0, 0));
+    EXPECT_TRUE(pixel_is(s, 200, 150, 0, 0, 255));
+}
+
+// ---------------------------------------------------------------------------
+// 4. Events
+// ---------------------------------------------------------------------------
+
+TEST_F(Platform, OnlyAButton1PressAndReleaseInsideTheWindowClick) {
+    otk_x11_platform.map();
+    int rx, ry;
+    root_position(&rx, &ry);
+    const int screen = DefaultScreen(peer);
+    auto click = [&](int button, int px, int py, int qx, int qy) {
+        XTestFakeMotionEvent(peer, screen, rx + px, ry + py, CurrentTime);
+        XTestFakeButtonEvent(peer, unsigned(button), True, CurrentTime);
+        XTestFakeMotionEvent(peer, screen, rx + qx, ry + qy, CurrentTime);
+        XTestFakeButtonEvent(peer, unsigned(button), False, CurrentTime);
+        settle();
+    };
+    click(3, 100, 100, 100, 100);  // another button
+    click(1, 10, 10, 700, 10);     // dragged off the window
+    click(1, 123, 45, 123, 45);    // a real click
+    ASSERT_TRUE(pump_until([] { return !rec.clicks.empty(); }));
+    settle();
+    ASSERT_EQ(rec.clicks.size(), 1u);
+    EXPECT_EQ(rec.clicks[0], std::make_pair(123, 45));
+}
+
+TEST_F(Platform, DeleteWindowMessageIsTheCloseEvent) {
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = otk_x11.window;
+    ev.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    // Another protocol message first: not a close.
+    ev.xclient.data.l[0] = long(XInternAtom(peer, "WM_TAKE_FOCUS", False));
+    XSendEvent(peer, otk_x11.window, False, NoEventMask, &ev);
+    ev.xclient.data.l[0] = long(XInternAtom(peer, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(peer, otk_x11.window, False, NoEventMask, &ev);
+    settle();
+    ASSERT_TRUE(pump_until([] { return rec.closes > 0; }));
+    EXPECT_EQ(rec.closes, 1);
+}
+
+// ---------------------------------------------------------------------------
+// 5. Failures
+// ---------------------------------------------------------------------------
+
+TEST(PlatformFailure, NoDisplayWritesTheMessageAndFails) {
+    ChildResult r = run_child(
+        [] {
+            setenv("DISPLAY", ":32765", 1);
+            bool opened = otk_x11_platform.open(640, 480);
+            _exit(opened ? 3 : 0);
+        },
+        10);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Error: Could not open display.\n");
+}
+
+TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
+    auto doomed = std::make_unique<XvfbServer>(640, 480);
+    ASSERT_TRUE(doomed->ok()) << doomed->error();
+    const std::string display = doomed->display();
+    Child child([display] {
+        setenv("DISPLAY", display.c_str(), 1);
+        if (!otk_x11_platform.open(640, 480)) _exit(3);
+        otk_x11_platform.map();
+        OtkDrawList list;
+        list.reset(640, 480, OtkColor{0, 0, 0});
+        add_rect(list, 10, 10, 100, 100, {1, 1, 1});
+        printf("ready\n");
+        fflush(stdout);
+        for (;;) {  // what the viewer does: poll, paint, pause
+            otk_x11_platform.poll_events();
+            otk_x11_platform.present(list);
+            usleep(5000);
+        }
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.wait_for_line("ready", 10));
+    kill(doomed->pid(), SIGKILL);
+    doomed->stop();
+    const double killed = now_s();
+    ChildResult r = child.finish(5);
+    EXPECT_LT(now_s() - killed, 2.5);
+    ASSERT_FALSE(r.timed_out) << "the child kept running without its server";
+    EXPECT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos) << r.err;
+}
+
+int main(int argc, char **argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ServerEnv);
+    return RUN_ALL_TESTS();
+}
