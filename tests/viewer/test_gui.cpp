@@ -1,0 +1,150 @@
+// test_gui.cpp - the real program under the tests' own X server: it ends
+// by itself after the last frame, on the Exit button and on the window
+// manager's close, and odd signals end normally too.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "child_process.h"
+#include "gui_support.h"
+#include "xvfb_server.h"
+
+namespace {
+
+const std::string kProgram = WAVESCOPE_PROGRAM;
+
+XvfbServer &server() {
+    static XvfbServer s;
+    return s;
+}
+
+class Gui : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!server().ok()) GTEST_SKIP() << "no Xvfb: " << server().error();
+    }
+};
+
+std::string signal_text(int n, double (*f)(int)) {
+    std::string s;
+    char buf[64];
+    for (int i = 0; i < n; i++) {
+        snprintf(buf, sizeof buf, "%lf\n", f(i));
+        s += buf;
+    }
+    return s;
+}
+
+double wave(int i) { return 0.4 + 0.8 * std::sin(i * 0.05); }
+
+ChildResult run_viewer(const std::vector<std::string> &args, double timeout_s = 60) {
+    std::vector<std::string> argv = {kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildOptions opt;
+    opt.display = server().display();
+    opt.timeout_s = timeout_s;
+    return run_child(argv, opt);
+}
+
+TEST_F(Gui, SmallSignalShowsOneFrameAndEndsByItself) {
+    ChildResult r = run_viewer({temp_file("1\n2\n3\n")});
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "DEBUG: Loaded signal size: 3\n"
+              "DEBUG: Draw signal with 3 values using 3 values\n"
+              "DEBUG: Signal 3 long has range [ 1.000000, 3.000000 ]\n");
+}
+
+// Every one of these must end by itself with status 0 and the three DEBUG
+// lines, whatever the plot gadget makes of the range.
+TEST_F(Gui, OddSignalsEndNormally) {
+    struct {
+        const char *name;
+        std::string text;
+        const char *range;
+    } cases[] = {
+        {"1024 samples, a single frame", signal_text(1024, wave), nullptr},
+        {"a few frames", signal_text(1060, wave), nullptr},
+        {"constant", signal_text(1100, [](int) { return 0.5; }),
+         "[ 0.500000, 0.500000 ]"},
+        {"one sample", "0.25\n", "[ 0.250000, 0.250000 ]"},
+        {"largest floats", signal_text(1040, [](int i) { return i % 2 ? 3e38 : -3e38; }), nullptr},
+        {"nan among the values", "1\nnan\n2\nnan\n3\n", "[ 1.000000, 3.000000 ]"},
+        {"inf among the values", "1\ninf\n2\n-inf\n3\n", "[ -inf, inf ]"},
+        {"only nan", "nan\nnan\n", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildResult r = run_viewer({temp_file(c.text)});
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+        if (c.range) EXPECT_NE(r.err.find(c.range), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Gui, InputFailuresOpenNoWindow) {
+    ChildResult missing = run_viewer({"/no/such/file"});
+    EXPECT_EQ(missing.status, 100);
+    EXPECT_EQ(missing.err, "ERROR: Cannot open input stream!\n");
+    ChildResult word = run_viewer({temp_file("1\n2\nabc\n3\n")});
+    EXPECT_EQ(word.status, 101);
+    EXPECT_EQ(word.err,
+              "DEBUG: Loaded signal size: 0\n"
+              "ERROR: Input is not a list of numbers (stopped after 2 values)\n");
+}
+
+TEST_F(Gui, NoDisplayEndsWithStatusOne) {
+    ChildOptions opt;
+    opt.display = "";  // DISPLAY removed
+    ChildResult r = run_child({kProgram, temp_file("1\n2\n3\n")}, opt);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Error: Could not open display."), std::string::npos) << r.out;
+    // Loading and the range were reported before the window was tried.
+    EXPECT_NE(r.err.find("DEBUG: Signal 3 long has range"), std::string::npos) << r.err;
+}
+
+// A signal long enough to run for minutes: if the program ends with status 0
+// well inside the time limit, it was the action under test that ended it.
+const std::string &long_signal() {
+    static const std::string path = temp_file(signal_text(1024 + 60000, wave));
+    return path;
+}
+
+TEST_F(Gui, ExitButtonEndsWithStatusZero) {
+    ChildOptions opt;
+    opt.display = server().display();
+    opt.timeout_s = 60;
+    Child c({kProgram, long_signal()}, opt);
+    FoundWindow w = wait_for_window(server().display(), 640, 480, 30);
+    ASSERT_NE(w.id, 0u) << c.err_so_far();
+    // The button: left 45 %, top 95 %, 10 % x 4 % of the window; its centre.
+    ASSERT_TRUE(click_in_window(server().display(), w, 640 * 50 / 100, 480 * 97 / 100));
+    ChildResult r = c.wait();
+    ASSERT_FALSE(r.timed_out) << "the click did not end the program";
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+}
+
+TEST_F(Gui, WindowManagerCloseEndsWithStatusZero) {
+    ChildOptions opt;
+    opt.display = server().display();
+    opt.timeout_s = 60;
+    Child c({kProgram, long_signal()}, opt);
+    FoundWindow w = wait_for_window(server().display(), 640, 480, 30);
+    ASSERT_NE(w.id, 0u) << c.err_so_far();
+    ASSERT_TRUE(send_delete_window(server().display(), w));
+    ChildResult r = c.wait();
+    ASSERT_FALSE(r.timed_out) << "the close request did not end the program";
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// test_screen.cpp - the wrapper over the real kit and gadget: one frame of
+// a signal in [-0.4, 1.2] as it appears on the screen, and the wrapper's
+// guards against calls out of order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
+#include <vector>
+
+#include "gui_support.h"
+#include "xvfb_server.h"
+#include "xwin_otk_plot.h"
+
+namespace {
+
+XvfbServer &server() {
+    static XvfbServer s;
+    return s;
+}
+
+// Colour classes of the look: frame yellow, grid dark grey, labels white,
+// trace red (with some tolerance for smoothing of edges).
+bool yellow(const uint8_t *p) { return p[0] > 180 && p[1] > 180 && p[2] < 90; }
+bool grey(const uint8_t *p) {
+    return p[0] > 40 && p[0] < 100 && std::abs(p[0] - p[1]) < 12 && std::abs(p[1] - p[2]) < 12;
+}
+bool white(const uint8_t *p) { return p[0] > 180 && p[1] > 180 && p[2] > 180; }
+bool red(const uint8_t *p) { return p[0] > 150 && p[1] < 90 && p[2] < 90; }
+
+// Pixel coordinates of a plot-panel position (percent of the panel) in a
+// 640 x 480 window: the panel spans left 2, top 4, width 96, height 90.
+double px(double panel_x) { return 640 * 0.02 + 640 * 0.96 * panel_x / 100; }
+double py(double panel_y) { return 480 * 0.04 + 480 * 0.90 * panel_y / 100; }
+
+// Share of the rows y0..y1 in which a pixel of class `is` lies within 2 px of column x.
+template <class Pred>
+double column_share(const ScreenShot &s, double x, int y0, int y1, Pred is) {
+    int hit = 0;
+    for (int y = y0; y <= y1; y++) {
+        for (int dx = -2; dx <= 2; dx++)
+            if (is(s.at(int(std::lround(x)) + dx, y))) {
+                hit++;
+                break;
+            }
+    }
+    return double(hit) / (y1 - y0 + 1);
+}
+
+template <class Pred>
+double row_share(const ScreenShot &s, double y, int x0, int x1, Pred is) {
+    int hit = 0;
+    for (int x = x0; x <= x1; x++) {
+        for (int dy = -2; dy <= 2; dy++)
+            if (is(s.at(x, int(std::lround(y)) + dy))) {
+                hit++;
+                break;
+            }
+    }
+    return double(hit) / (x1 - x0 + 1);
+}
+
+template <class Pred>
+int count_in(const ScreenShot &s, int x0, int y0, int x1, int y1, Pred is) {
+    int n = 0;
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) n += is(s.at(x, y));
+    return n;
+}
+
+TEST(Screen, OneFrameOfTheGeneratorsRange) {
+    ASSERT_TRUE(server().ok()) << server().error();
+    server().export_display();
+    std::vector<float> x(1024), y(1024);
+    for (int i = 0; i < 1024; i++) {
+        x[i] = float(i);
+        y[i] = float(0.4 + 0.8 * std::sin(i * 6.283185307179586 / 512));
+    }
+    y[100] = -0.4f;  // the extremes, exactly
+    y[228] = 1.2f;
+    xwin_init();
+    xwin_set_plot(1024, -0.4f, 1.2f);
+    xwin_redraw_plot(1024, x.data(), y.data());
+    FoundWindow w = wait_for_window(server().display(), 640, 480, 20);
+    ASSERT_NE(w.id, 0u);
+    // Let the kit see the mapping and repaint past its repaint limit.
+    for (int i = 0; i < 30; i++) {
+        xwin_redraw();
+        usleep(20000);
+    }
+    ScreenShot s;
+    ASSERT_TRUE(take_screenshot(server().display(), s, w.id));
+    ASSERT_EQ(s.width, 640);
+    ASSERT_EQ(s.height, 480);
+    write_ppm(s, "viewer_one_frame.ppm");  // in the test's working folder, to look at
+
+    // The data area: x 21..96, y 5..84 of the panel.
+    const double left = px(21), right = px(96), top = py(5), bottom = py(84);
+
+    // Frame box: yellow all along its four sides.
+    EXPECT_GT(row_share(s, top, int(left) + 5, int(right) - 5, yellow), 0.9);
+    EXPECT_GT(row_share(s, bottom, int(left) + 5, int(right) - 5, yellow), 0.9);
+    EXPECT_GT(column_share(s, left, int(top) + 5, int(bottom) - 5, yellow), 0.9);
+    EXPECT_GT(column_share(s, right, int(top) + 5, int(bottom) - 5, yellow), 0.9);
+
+    // Vertical grid lines at 200 .. 1000 of the x range 0 .. 1024.
+    for (int v = 200; v <= 1000; v += 200) {
+        SCOPED_TRACE(v);
+        EXPECT_GT(column_share(s, px(21 + 75.0 * v / 1024), int(py(6)), int(py(83)), grey), 0.6);
+    }
+    // Horizontal grid lines at 0.0, 0.5 and 1.0 of the y range -0.4 .. 1.2.
+    for (double v : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(v);
+        EXPECT_GT(row_share(s, py(5 + (1.2 - v) * 79 / 1.6), int(px(22)), int(px(95)), grey), 0.6);
+    }
+    // Between the grid lines there is no grid: a column half-way between
+    // 200 and 400 holds no grey line.
+    EXPECT_LT(column_share(s, px(21 + 75.0 * 300 / 1024), int(py(6)), int(py(83)), grey), 0.2);
+
+    // x tick labels under the ticks 0 .. 800, none under 1000 (within 5 % of
+    // the end); y tick labels left of the frame beside 0.0, 0.5 and 1.0.
+    for (int v = 0; v <= 1000; v += 200) {
+        SCOPED_TRACE(v);
+        double cx = px(21 + 75.0 * v / 1024);
+        int n = count_in(s, int(cx) - 22, int(py(85)), int(cx) + 22, int(py(92)), white);
+        if (v < 1000)
+            EXPECT_GT(n, 10);
+        else
+            EXPECT_EQ(n, 0);
+    }
+    for (double v : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(v);
+        double cy = py(5 + (1.2 - v) * 79 / 1.6);
+        EXPECT_GT(count_in(s, int(px(1)), int(cy) - 20, int(left) - 3, int(cy) + 20, white), 10);
+    }
+
+    // The trace: red, plenty of it, and none outside the data area.
+    int inside = count_in(s, int(left) - 2, int(top) - 2, int(right) + 2, int(bottom) + 2, red);
+    int all = count_in(s, 0, 0, 639, 479, red);
+    EXPECT_GT(inside, 500);
+    EXPECT_EQ(all, inside);
+    // It reaches both bounds of the range: the extremes are on the frame.
+    EXPECT_GT(count_in(s, int(left), int(top) - 2, int(right), int(top) + 3, red), 0);
+    EXPECT_GT(count_in(s, int(left), int(bottom) - 3, int(right), int(bottom) + 2, red), 0);
+    xwin_close();
+}
+
+// Each guard runs in a fresh process, so `initialized` starts at 0.
+TEST(WrapperGuards, CallsOutOfOrderEndTheRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    float v[2] = {0, 1};
+    EXPECT_EXIT(xwin_set_plot(2, 0, 1), testing::ExitedWithCode(255),
+                "^ERROR: my_assert FAIL: xwin_set_plot\\(\\) line 60 in xwin_otk_plot\n$");
+    EXPECT_EXIT(xwin_redraw_plot(2, v, v), testing::ExitedWithCode(255),
+                "^ERROR: my_assert FAIL: xwin_redraw_plot\\(\\) line 69 in xwin_otk_plot\n$");
+    EXPECT_EXIT(xwin_close(), testing::ExitedWithCode(255),
+                "^ERROR: my_assert FAIL: xwin_close\\(\\) line 53 in xwin_otk_plot\n$");
+}
+
+TEST(WrapperGuards, SecondInitEndsTheRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(server().ok()) << server().error();
+    server().export_display();
+    EXPECT_EXIT(
+        {
+            xwin_init();
+            xwin_init();
+        },
+        testing::ExitedWithCode(255), "ERROR: my_assert FAIL: xwin_init\\(\\) line 43 in xwin_otk_plot\n$");
+}
+
+}  // namespace
