@@ -1,0 +1,37 @@
+// generator_fixture.h - a clean generator for every test: default
+// parameters, a random source as at process start, no working vectors.
+#ifndef GENERATOR_FIXTURE_H
+#define GENERATOR_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ecg_gen_internal.h"
+
+inline void reset_generator() {
+  release_generation();
+  ecg_work = ecg_generation{};
+  ecg_params = ecg_default_params;
+  random_state = 0;
+  for (int64_t& slot : shuffle_table) slot = 0;
+  shuffle_last = 0;
+  ecg_fail_allocation_after(-1);
+}
+
+class Generator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    reset_generator();
+  }
+  void TearDown() override { reset_generator(); }
+};
+
+// The exact stderr of a failed assertion, as a death-test pattern.
+inline std::string assert_text(const char* func, int line) {
+  return std::string("^ERROR: my_assert FAIL: ") + func + "\\(\\) line " + std::to_string(line) +
+         " in ecg_gen\n$";
+}
+
+#endif
