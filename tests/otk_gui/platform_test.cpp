@@ -88,18 +88,26 @@ void add_line(OtkDrawList &l, float x0, float y0, float x1, float y1, float widt
     l.vertices.push_back({x1, y1, c.r, c.g, c.b});
 }
 
+// The window is opened once for the program and left open: closing the
+// last GLX connection makes Mesa unload its driver, whose one-time
+// allocations then read as leaks to LeakSanitizer. Closing is tested in a
+// child process instead.
 class Platform : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        if (!otk_x11.display && server) opened = otk_x11_platform.open(640, 480);
+    }
     void SetUp() override {
         ASSERT_NE(server, nullptr);
+        ASSERT_TRUE(opened);
         rec = Recorded();
-        ASSERT_TRUE(otk_x11_platform.open(640, 480));
         peer = XOpenDisplay(server->display().c_str());
         ASSERT_NE(peer, nullptr);
+        otk_x11_platform.map();
+        settle();
     }
     void TearDown() override {
         if (peer) XCloseDisplay(peer);
-        otk_x11_platform.close();
     }
     // Polls the platform until `done` holds or a couple of seconds pass.
     template <class F> bool pump_until(F done) {
@@ -125,7 +133,9 @@ protected:
         XTranslateCoordinates(peer, otk_x11.window, DefaultRootWindow(peer), 0, 0, x, y, &child);
     }
     Display *peer = nullptr;
+    static bool opened;
 };
+bool Platform::opened = false;
 
 bool near(const uint8_t *px, int r, int g, int b, int tol = 3) {
     return std::abs(px[0] - r) <= tol && std::abs(px[1] - g) <= tol && std::abs(px[2] - b) <= tol;
@@ -139,6 +149,10 @@ bool near(const uint8_t *px, int r, int g, int b, int tol = 3) {
                                          << g << " " << b;
 }
 
+// A forked child must not use the parent's connection (the two would
+// share one protocol stream); it starts from a platform that never opened.
+void forget_inherited_connection() { otk_x11 = OtkX11State(); }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -150,7 +164,6 @@ TEST_F(Platform, WindowHasTheAskedSizeAndCloseProtocol) {
     ASSERT_TRUE(XGetWindowAttributes(peer, otk_x11.window, &wa));
     EXPECT_EQ(wa.width, 640);
     EXPECT_EQ(wa.height, 480);
-    EXPECT_EQ(wa.map_state, IsUnmapped);  // mapped only on demand
 
     Atom *protocols = nullptr;
     int count = 0;
@@ -165,16 +178,12 @@ TEST_F(Platform, WindowHasTheAskedSizeAndCloseProtocol) {
     glXGetFBConfigAttrib(otk_x11.display, otk_x11.fbconfig, GLX_DOUBLEBUFFER, &double_buffered);
     EXPECT_TRUE(double_buffered);
 
-    otk_x11_platform.map();
     EXPECT_TRUE(otk_x11.mapped);
     ASSERT_TRUE(XGetWindowAttributes(peer, otk_x11.window, &wa));
     EXPECT_EQ(wa.map_state, IsViewable);
-    // The server asks for the first paint of a newly mapped window.
-    EXPECT_TRUE(pump_until([] { return rec.exposes > 0; }));
 }
 
 TEST_F(Platform, PaintsClearColourTrianglesAndLinesAtTheirPixels) {
-    otk_x11_platform.map();
     OtkDrawList list;
     list.reset(640, 480, OtkColor{0.2f, 0.4f, 0.6f});
     add_rect(list, 100, 100, 200, 150, {1, 0, 0});
@@ -207,7 +216,6 @@ TEST_F(Platform, PaintsClearColourTrianglesAndLinesAtTheirPixels) {
 }
 
 TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
-    otk_x11_platform.map();
     XResizeWindow(peer, otk_x11.window, 400, 300);
     settle();
     ASSERT_TRUE(pump_until([] { return !rec.resizes.empty(); }));
@@ -225,6 +233,10 @@ TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
     EXPECT_TRUE(pixel_is(s, 399, 299, 0, 0, 255));
     EXPECT_TRUE(pixel_is(s, 199, 150, 0, 0, 0));
     EXPECT_TRUE(pixel_is(s, 200, 150, 0, 0, 255));
+
+    XResizeWindow(peer, otk_x11.window, 640, 480);  // as the other tests expect
+    settle();
+    EXPECT_TRUE(pump_until([] { return rec.resizes.back() == std::make_pair(640, 480); }));
 }
 
 // ---------------------------------------------------------------------------
@@ -232,7 +244,6 @@ TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
 // ---------------------------------------------------------------------------
 
 TEST_F(Platform, OnlyAButton1PressAndReleaseInsideTheWindowClick) {
-    otk_x11_platform.map();
     int rx, ry;
     root_position(&rx, &ry);
     const int screen = DefaultScreen(peer);
@@ -273,9 +284,48 @@ TEST_F(Platform, DeleteWindowMessageIsTheCloseEvent) {
 // 5. Failures
 // ---------------------------------------------------------------------------
 
+// Exit codes of the child name the step that went wrong.
+TEST(PlatformLifecycle, MapsOnDemandClosesAndOpensAgain) {
+    ASSERT_NE(server, nullptr);
+    ChildResult r = run_child(
+        [] {
+            forget_inherited_connection();
+            rec = Recorded();
+            if (!otk_x11_platform.open(320, 200)) _exit(10);
+            XWindowAttributes wa;
+            XGetWindowAttributes(otk_x11.display, otk_x11.window, &wa);
+            if (wa.width != 320 || wa.height != 200) _exit(11);
+            if (wa.map_state != IsUnmapped) _exit(12);  // mapped only on demand
+            otk_x11_platform.map();
+            XGetWindowAttributes(otk_x11.display, otk_x11.window, &wa);
+            if (wa.map_state != IsViewable) _exit(13);
+            // The server asks for the first paint of a newly mapped window.
+            for (int i = 0; i < 300 && rec.exposes == 0; ++i) {
+                otk_x11_platform.poll_events();
+                usleep(10000);
+            }
+            if (rec.exposes == 0) _exit(14);
+            otk_x11_platform.close();
+            if (otk_x11.display || otk_x11.window) _exit(15);
+            otk_x11_platform.close();  // a second close does nothing
+            if (!otk_x11_platform.open(640, 480)) _exit(16);
+            OtkDrawList list;
+            list.reset(640, 480, OtkColor{1, 1, 1});
+            otk_x11_platform.map();
+            otk_x11_platform.present(list);
+            otk_x11_platform.close();
+            _exit(0);
+        },
+        20);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
 TEST(PlatformFailure, NoDisplayWritesTheMessageAndFails) {
     ChildResult r = run_child(
         [] {
+            forget_inherited_connection();
             setenv("DISPLAY", ":32765", 1);
             bool opened = otk_x11_platform.open(640, 480);
             _exit(opened ? 3 : 0);
@@ -292,6 +342,7 @@ TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
     ASSERT_TRUE(doomed->ok()) << doomed->error();
     const std::string display = doomed->display();
     Child child([display] {
+        forget_inherited_connection();
         setenv("DISPLAY", display.c_str(), 1);
         if (!otk_x11_platform.open(640, 480)) _exit(3);
         otk_x11_platform.map();
