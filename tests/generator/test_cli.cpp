@@ -1,0 +1,277 @@
+// The heartsim program as a user runs it: arguments, texts, statuses,
+// files, write failures and the clock seed.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kProgram = HEARTSIM_PATH;
+
+const std::string kHelp =
+    "Program to generate pseudo random ECG signal ver. 0.8\n"
+    "Version $Id: heartsim 809 2022-02-20 21:21:56Z devel $\n"
+    "Usage:\n" +
+    kProgram +
+    " [-h] [-v] [-r] [-f fname]\n"
+    "-h\t\t Print this help\n-v\t\t Print verbose info to stderr such as signal properties\n"
+    "-r\t\t Randomize seed in signal generator\n-f fname\t Store signal to the fname file instead of stdout\n";
+const std::string kMissing = "ERORR: filename must be given for -f\n" + kHelp + "ERROR: Input arguments\n";
+const std::string kVerbose = "VERBOSE: Signal step size: 0.003906\nVERBOSE: Signal no. of samples: 65772\n";
+const std::string kCannotSave = "ERROR: Cannot save output file\n";
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+uint64_t fnv1a(const std::string& text) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3u;
+  return h;
+}
+constexpr uint64_t kDefaultDigest = 0xb365ec07e6f403c3u;
+
+struct Result {
+  int status = -1;  // exit status, or -signal
+  std::string out;
+  std::string err;
+};
+
+struct Launch {
+  std::vector<std::string> args;  // after the program name
+  std::string stdout_path;        // empty: a file of the fixture
+  bool ignore_sigpipe = false;
+  bool closed_pipe = false;       // stdout is a pipe nobody reads
+  rlim_t address_space = 0;       // 0: no limit
+  std::vector<std::string> wrapper;  // e.g. faketime and its time
+};
+
+Launch with(std::vector<std::string> args) {
+  Launch l;
+  l.args = std::move(args);
+  return l;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  fs::path dir;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/heartsim-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Result run(const Launch& l) {
+    fs::path out = l.stdout_path.empty() ? dir / "stdout.txt" : fs::path(l.stdout_path);
+    fs::path err = dir / "stderr.txt";
+    int pipefd[2] = {-1, -1};
+    if (l.closed_pipe && pipe(pipefd) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(120);
+      int o = -1;
+      if (l.closed_pipe) {
+        close(pipefd[0]);
+        o = pipefd[1];
+      } else {
+        o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      }
+      int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(121);
+      signal(SIGPIPE, l.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+      if (l.address_space != 0) {
+        struct rlimit lim = {l.address_space, l.address_space};
+        if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(122);
+      }
+      std::vector<std::string> words = l.wrapper;
+      words.push_back(kProgram);
+      words.insert(words.end(), l.args.begin(), l.args.end());
+      std::vector<char*> argv;
+      for (std::string& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
+      _exit(123);
+    }
+    if (l.closed_pipe) {
+      close(pipefd[0]);
+      close(pipefd[1]);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    Result r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
+    if (!l.closed_pipe && l.stdout_path.empty()) r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+  }
+  Result run(std::vector<std::string> args) { return run(with(std::move(args))); }
+};
+
+bool have_faketime() { return std::system("command -v faketime >/dev/null 2>&1") == 0; }
+}  // namespace
+
+TEST_F(Program, DefaultSignalIsTheSameOnEveryRun) {
+  Result first = run(std::vector<std::string>{});
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 65772);
+  EXPECT_EQ(fnv1a(first.out), kDefaultDigest);
+  Result second = run(std::vector<std::string>{});
+  EXPECT_TRUE(second.out == first.out);
+  // Unknown words are ignored without a message.
+  Result unknown = run({"--help", "R", "-V", "x", "-"});
+  EXPECT_EQ(unknown.status, 0);
+  EXPECT_EQ(unknown.err, "");
+  EXPECT_TRUE(unknown.out == first.out);
+}
+
+TEST_F(Program, HelpFromAnyPosition) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-h"}, {"-v", "-h"}, {"r", "-h"}, {"-h", "-f"}, {"x", "-h", "-v"}, {"-f", "a.txt", "-h"}};
+  for (const auto& args : cases) {
+    Result r = run(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_EQ(r.out, "") << args[0];
+    EXPECT_EQ(r.err, kHelp) << args[0];
+  }
+  EXPECT_FALSE(fs::exists(dir / "a.txt"));  // files open only after generation
+}
+
+TEST_F(Program, TrailingFileOption) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"-f"}, {"-v", "-f"}, {"-f", "a", "-f"}}) {
+    Result r = run(args);
+    EXPECT_EQ(r.status, 100) << args.size();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, kMissing);
+  }
+  EXPECT_FALSE(fs::exists(dir / "a"));
+}
+
+TEST_F(Program, FileDestinations) {
+  // "-f -h" names a file called -h.
+  Result h = run({"-f", "-h"});
+  EXPECT_EQ(h.status, 0);
+  EXPECT_EQ(h.err, "");
+  EXPECT_EQ(h.out, "");
+  EXPECT_EQ(fnv1a(slurp(dir / "-h")), kDefaultDigest);
+
+  // The last "-f" wins; the first file is neither created nor truncated.
+  std::ofstream(dir / "kept.txt") << "keep\n";
+  Result two = run({"-f", "a.txt", "-f", "b.txt", "-f", "kept.txt", "-f", "b.txt"});
+  EXPECT_EQ(two.status, 0);
+  EXPECT_FALSE(fs::exists(dir / "a.txt"));
+  EXPECT_EQ(slurp(dir / "kept.txt"), "keep\n");
+  EXPECT_EQ(fnv1a(slurp(dir / "b.txt")), kDefaultDigest);
+}
+
+TEST_F(Program, VerboseLines) {
+  Result plain = run({"-v"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, kVerbose);
+  EXPECT_EQ(fnv1a(plain.out), kDefaultDigest);
+
+  Result to_file = run({"-v", "-f", "sig nal.txt"});
+  EXPECT_EQ(to_file.status, 0);
+  EXPECT_EQ(to_file.err, kVerbose + "VERBOSE: Save the signal to \"sig nal.txt\"\n");
+  EXPECT_EQ(to_file.out, "");
+  EXPECT_EQ(fnv1a(slurp(dir / "sig nal.txt")), kDefaultDigest);
+}
+
+TEST_F(Program, OutputThatCannotBeOpenedOrWritten) {
+  struct Case { std::vector<std::string> args; std::string err; };
+  const Case cases[] = {
+      {{"-f", "missing/dir/x.txt"}, kCannotSave},
+      {{"-v", "-f", "missing/x.txt"}, kVerbose + "VERBOSE: Save the signal to \"missing/x.txt\"\n" + kCannotSave},
+      {{"-f", "."}, kCannotSave},
+      {{"-f", "/dev/full"}, kCannotSave},
+  };
+  for (const Case& c : cases) {
+    Result r = run(c.args);
+    EXPECT_EQ(r.status, 101) << c.args.back();
+    EXPECT_EQ(r.out, "") << c.args.back();
+    EXPECT_EQ(r.err, c.err) << c.args.back();
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+
+  Launch full = with({});
+  full.stdout_path = "/dev/full";
+  Result r = run(full);
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.err, kCannotSave);
+}
+
+TEST_F(Program, ClosedPipe) {
+  Launch killed = with({});
+  killed.closed_pipe = true;
+  EXPECT_EQ(run(killed).status, -SIGPIPE);
+
+  Launch ignored = with({});
+  ignored.closed_pipe = true;
+  ignored.ignore_sigpipe = true;
+  Result r = run(ignored);
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.err, kCannotSave);
+}
+
+// Under a fixed clock the seed word is deterministic; "-r" is the same word.
+TEST_F(Program, ClockSeed) {
+  if (!have_faketime()) GTEST_SKIP() << "faketime is not installed";
+  auto at = [&](const char* when, std::vector<std::string> args) {
+    Launch l = with(std::move(args));
+    l.wrapper = {"faketime", "-f", std::string("@") + when};
+    Result r = run(l);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string r1 = at("2021-03-04 05:06:07", {"r"});
+  EXPECT_EQ(std::count(r1.begin(), r1.end(), '\n') > 60000, true);
+  EXPECT_NE(fnv1a(r1), kDefaultDigest);
+  EXPECT_TRUE(at("2021-03-04 05:06:07", {"r"}) == r1);
+  EXPECT_TRUE(at("2021-03-04 05:06:07", {"-r"}) == r1);
+  EXPECT_TRUE(at("2021-03-04 05:06:07", {"r", "-v", "-r"}) == r1);
+  EXPECT_FALSE(at("2022-01-01 00:00:00", {"-r"}) == r1);
+  EXPECT_EQ(fnv1a(at("2021-03-04 05:06:07", {})), kDefaultDigest);
+}
+
+// With too little memory for the vectors, the assertion ends the run before
+// any output: nothing on stdout, no file created.
+TEST_F(Program, AssertionWhenMemoryRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+#endif
+#endif
+  // The smallest address space the program loads in differs a little
+  // between systems: take the largest limit at which generation fails.
+  Result r;
+  for (rlim_t mb = 9; mb >= 3 && r.status != 255; --mb) {
+    Launch l = with({"-f", "never.txt"});
+    l.address_space = mb << 20;
+    r = run(l);
+  }
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err, "ERROR: my_assert FAIL: mallocVect() line 75 in ecg_gen\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists(dir / "never.txt"));
+}
