@@ -2,7 +2,7 @@
 //
 // Contents
 //   1. Bit-reversal permutation
-//   2. Butterfly passes with recurrence twiddles
+//   2. Butterfly passes with recurrence twiddles, visited chunk by chunk
 //
 // The generator's output depends on every rounding here, so the order of
 // the operations is fixed: one permutation, then log2(n) passes whose
@@ -35,6 +35,17 @@ void complex_fft(double* data, int n, int sign) noexcept {
   // ---- 2. Passes: partners span slots apart, groups stride apart ---------
   // The pass constant is 6.28318530717959, four units in the last place
   // above the double nearest 2*pi; the tachogram's low bits depend on it.
+  //
+  // The twiddle of group g is the recurrence's value after (g - 1) / 2
+  // advances. The butterflies of a pass touch disjoint slots, so the order
+  // in which they are visited cannot change any result. They are visited
+  // in chunks of kChunk groups: the chunk's twiddles are taken from the
+  // recurrence (the same values, in the same order), then every block runs
+  // the chunk over one short run of adjacent slots. Group by group over the
+  // whole array would sweep it span / 2 times per pass.
+  constexpr int kChunk = 64;
+  double chunk_re[kChunk];
+  double chunk_im[kChunk];
   int span = 2;
   while (slots > span) {
     const int stride = 2 * span;
@@ -44,19 +55,27 @@ void complex_fft(double* data, int n, int sign) noexcept {
     const double beta = std::sin(theta);
     double w_re = 1.0;
     double w_im = 0.0;
-    for (int g = 1; g < span; g += 2) {
-      for (int i = g; i <= slots; i += stride) {
-        const int k = i + span;
-        const double t_re = (w_re * data[k]) - (w_im * data[k + 1]);
-        const double t_im = (w_re * data[k + 1]) + (w_im * data[k]);
-        data[k] = data[i] - t_re;
-        data[k + 1] = data[i + 1] - t_im;
-        data[i] = data[i] + t_re;
-        data[i + 1] = data[i + 1] + t_im;
+    for (int first = 1; first < span; first += 2 * kChunk) {
+      int groups = 0;
+      for (int g = first; g < span && groups < kChunk; g += 2, ++groups) {
+        chunk_re[groups] = w_re;
+        chunk_im[groups] = w_im;
+        const double old_re = w_re;
+        w_re = ((w_re * alpha) - (w_im * beta)) + w_re;
+        w_im = ((w_im * alpha) + (old_re * beta)) + w_im;
       }
-      const double old_re = w_re;
-      w_re = ((w_re * alpha) - (w_im * beta)) + w_re;
-      w_im = ((w_im * alpha) + (old_re * beta)) + w_im;
+      for (int block = 0; block + first <= slots; block += stride) {
+        for (int c = 0; c < groups; ++c) {
+          const int i = block + first + 2 * c;
+          const int k = i + span;
+          const double t_re = (chunk_re[c] * data[k]) - (chunk_im[c] * data[k + 1]);
+          const double t_im = (chunk_re[c] * data[k + 1]) + (chunk_im[c] * data[k]);
+          data[k] = data[i] - t_re;
+          data[k + 1] = data[i + 1] - t_im;
+          data[i] = data[i] + t_re;
+          data[i + 1] = data[i + 1] + t_im;
+        }
+      }
     }
     span = stride;
   }

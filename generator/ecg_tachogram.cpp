@@ -36,23 +36,21 @@ void generate_rr_tachogram() noexcept {
   const ecg_parameters& p = ecg_params;
   ecg_generation& w = ecg_work;
   const int n = w.rr_length;
-  // Fewer than two points have no spread; refuse before touching anything
-  // (the phase vector would have a negative length).
+  // Fewer than two points have no spread; refuse before touching anything.
   my_assert(n > 1, "stdev", LINE_STDEV, ECG_UNIT);
   const int half = n / 2;
 
-  double* rr_freq = mallocVect(n);
-  double* rr_psd = mallocVect(n);
-  double* rr_amplitude = mallocVect(n);
-  double* rr_phase_draw = mallocVect(half - 1);
-  double* rr_phase = mallocVect(n);
+  // Only the magnitudes of the lower half, the spectrum and the result are
+  // stored. Frequency, density and phase are used where they are made,
+  // with the same operations, so the series is the same as through
+  // separate vectors at half the memory touched.
+  double* rr_amplitude = mallocVect(half);
   double* rr_spectrum = mallocVect(2 * n);
   w.rr_tachogram = mallocVect(n);
   double* rr = w.rr_tachogram;
 
-  // Frequency axis, rad/s: index i stands for (i - 1) * df Hz.
+  // Frequency of index i, rad/s: index i stands for (i - 1) * df Hz.
   const double df = static_cast<double>(p.internal_rate) / static_cast<double>(n);
-  for (int i = 1; i <= half; ++i) rr_freq[i] = df * ((2.0 * (i - 1)) * kPi);
 
   // Two Gaussian densities over angular frequency; the low peak is weighted
   // by lf_hf_ratio before its normalisation.
@@ -64,33 +62,32 @@ void generate_rr_tachogram() noexcept {
   const double hf_den = hf_sigma * (hf_sigma + hf_sigma);
   const double lf_norm = std::sqrt(lf_sigma * (lf_sigma * kTwoPi));
   const double hf_norm = std::sqrt(hf_sigma * (hf_sigma * kTwoPi));
+  const double a = static_cast<double>(p.internal_rate) * 0.5;
   for (int i = 1; i <= half; ++i) {
-    const double f = rr_freq[i];
+    const double f = df * ((2.0 * (i - 1)) * kPi);
     const double high = std::exp(((f - hf_omega) * (-(f - hf_omega))) / hf_den) / hf_norm;
     const double low = (p.lf_hf_ratio * std::exp(((f - lf_omega) * (-(f - lf_omega))) / lf_den)) / lf_norm;
-    rr_psd[i] = high + low;
+    rr_amplitude[i] = a * std::sqrt(high + low);
   }
+  // Magnitude of point j: rr_amplitude[j] in the lower half, and the upper
+  // half mirrors it as n + 1 - j (point half + 1 has the magnitude of
+  // point half, point n that of point 1).
+  auto point = [&](int j, double amplitude, double phase) {
+    rr_spectrum[2 * j - 1] = amplitude * std::cos(phase);
+    rr_spectrum[2 * j] = amplitude * std::sin(phase);
+  };
 
-  // Magnitudes: the upper half mirrors the lower as n + 1 - j.
-  const double a = static_cast<double>(p.internal_rate) * 0.5;
-  for (int i = 1; i <= half; ++i) rr_amplitude[i] = a * std::sqrt(rr_psd[i]);
-  for (int j = half + 1; j <= n; ++j) rr_amplitude[j] = a * std::sqrt(rr_psd[n + 1 - j]);
-
-  // Phases: the first draws of the run, in increasing spectral index;
-  // mirrored with opposite sign as n + 2 - j, zero at 0 Hz and half rate.
-  if (n >= 4) {
-    for (int k = 1; k <= half - 1; ++k) rr_phase_draw[k] = static_cast<double>(uniform_deviate()) * kTwoPi;
-    rr_phase[1] = 0.0;
-    for (int k = 1; k <= half - 1; ++k) rr_phase[k + 1] = rr_phase_draw[k];
-    rr_phase[half + 1] = 0.0;
-    for (int k = 1; k <= half - 1; ++k) rr_phase[n + 1 - k] = -rr_phase_draw[k];
-  } else {
-    rr_phase[1] = 0.0;
-    rr_phase[half + 1] = 0.0;
+  // Phases: the first draws of the run, in increasing spectral index, each
+  // used at point k + 1 and, negated, at point n + 1 - k (that is, mirrored
+  // as n + 2 - j); 0 Hz and half the rate have phase 0. Fewer than four
+  // points draw nothing.
+  point(1, rr_amplitude[1], 0.0);
+  for (int k = 1; k <= half - 1; ++k) {
+    const double phase = static_cast<double>(uniform_deviate()) * kTwoPi;
+    point(k + 1, rr_amplitude[k + 1], phase);
+    point(n + 1 - k, rr_amplitude[k], -phase);
   }
-
-  for (int i = 1; i <= n; ++i) rr_spectrum[2 * i - 1] = rr_amplitude[i] * std::cos(rr_phase[i]);
-  for (int i = 1; i <= n; ++i) rr_spectrum[2 * i] = rr_amplitude[i] * std::sin(rr_phase[i]);
+  point(half + 1, rr_amplitude[half], 0.0);
 
   complex_fft(rr_spectrum, n, -1);
 
@@ -106,10 +103,6 @@ void generate_rr_tachogram() noexcept {
   for (int i = 1; i <= n; ++i) rr[i] = rr_scale * rr[i];
   for (int i = 1; i <= n; ++i) rr[i] = w.rr_mean + rr[i];
 
-  freeVect(rr_freq);
-  freeVect(rr_psd);
   freeVect(rr_amplitude);
-  freeVect(rr_phase_draw);
-  freeVect(rr_phase);
   freeVect(rr_spectrum);
 }

@@ -38,6 +38,8 @@ TEST_F(Output, FormatMatchesPrintfOnHardValues) {
       1.2, std::nextafter(1.2, 2.0), std::nextafter(1.2, 0.0), -0.4, std::nextafter(-0.4, 0.0),
       std::nextafter(-0.4, -1.0), 9.9999995, 123456789.1234565, 9007199254740993.0, 1e15, 1e22, 1e300,
       -1e300, DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN, 4.9406564584124654e-324, 0.5, 2.5e-6, 3.5e-6,
+      4294967295.9999995, 4294967295.999999, std::nextafter(4294967296.0, 0.0), 4294967296.0,
+      -4294967296.5, 1e-300, -1e-320, 1.0 / 3.0, 2.0 / 3.0,
       NAN, -NAN, INFINITY, -INFINITY,
   };
   for (double v : values) EXPECT_EQ(ours(v), printfs(v)) << v;
@@ -46,6 +48,7 @@ TEST_F(Output, FormatMatchesPrintfOnHardValues) {
 TEST_F(Output, FormatMatchesPrintfOnRandomDoubles) {
   std::mt19937_64 gen(2024);
   std::uniform_real_distribution<double> signal(-2.0, 2.0);
+  std::uniform_real_distribution<double> decade(-9.0, 11.0);
   for (int i = 0; i < 200000; ++i) {
     uint64_t bits = gen();
     double any;
@@ -53,6 +56,8 @@ TEST_F(Output, FormatMatchesPrintfOnRandomDoubles) {
     ASSERT_EQ(ours(any), printfs(any)) << bits;
     double near = signal(gen);
     ASSERT_EQ(ours(near), printfs(near)) << near;
+    double scaled = std::pow(10.0, decade(gen)) * (bits & 1 ? -1.0 : 1.0);
+    ASSERT_EQ(ours(scaled), printfs(scaled)) << scaled;
   }
 }
 
@@ -103,7 +108,7 @@ TEST_F(Output, WriteFailureIsReported) {
 // Every vector of a default generation, in turn, fails to allocate: each
 // ends the run through the same assertion; one more succeeds.
 TEST_F(Allocation, EveryVectorFailureEndsTheRun) {
-  const int vectors = 14;  // 4 set-up, 7 tachogram, rr_per_sample, z trace, samples
+  const int vectors = 10;  // 4 set-up, 3 tachogram, rr_per_sample, z trace, samples
   for (int k = 0; k < vectors; ++k) {
     EXPECT_EXIT(
         {
