@@ -1,0 +1,378 @@
+// kit_test.cpp - the kit's public operations end to end on a private Xvfb:
+// the window, what a repaint puts on the screen, clicks, closing, the
+// repaint throttle, and the failures that end the process.
+//
+// Sections
+//   1. Fixture: the server, kit children, finding the window, pixels
+//   2. Window and pictures
+//   3. Clicks and closing
+//   4. Repaint throttle
+//   5. Failures
+//
+// OtkInitWindow opens one window per process and some operations end the
+// process, so every kit runs in a forked child; the test drives it from
+// outside as a user would.
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "otk.h"
+#include "otk_internal.h"
+#include "xvfb_server.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+// ---------------------------------------------------------------------------
+// 1. Fixture
+// ---------------------------------------------------------------------------
+
+namespace {
+
+XvfbServer *server = nullptr;
+
+class ServerEnv : public ::testing::Environment {
+public:
+    void SetUp() override {
+        server = new XvfbServer(1024, 768);
+        ASSERT_TRUE(server->ok()) << server->error();
+        server->export_display();
+    }
+    void TearDown() override {
+        delete server;
+        server = nullptr;
+    }
+};
+
+double now_s() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// In the child: open the window, let `build` add objects, show it, say
+// "ready", then run the viewer's loop (request a repaint, handle events,
+// pause 5 ms) for at most `seconds`, and end with status 3 if nothing
+// ended the process before.
+void kit_main(const std::function<void()> &build, double seconds = 15) {
+    OtkInitWindow(640, 480, 0, nullptr);
+    build();
+    OtkUpdateCheck();
+    printf("ready\n");
+    fflush(stdout);
+    const double end = now_s() + seconds;
+    while (now_s() < end) {
+        Otk_ReDraw_Display();
+        OtkUpdateCheck();
+        usleep(5000);
+    }
+    _exit(3);
+}
+
+// The kit's top-level window on the private server (no window manager:
+// it is a direct child of the root).
+Window find_kit_window(Display *dpy) {
+    Window root_ret, parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent, &children, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        XWindowAttributes wa;
+        if (XGetWindowAttributes(dpy, children[i], &wa) && wa.map_state == IsViewable) found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+class Kit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(server, nullptr);
+        peer = XOpenDisplay(server->display().c_str());
+        ASSERT_NE(peer, nullptr);
+    }
+    void TearDown() override {
+        child.reset();
+        if (peer) XCloseDisplay(peer);
+    }
+    // Starts a kit child and waits until its window is up.
+    void start(const std::function<void()> &build) {
+        child = std::make_unique<Child>([build] { kit_main(build); });
+        ASSERT_TRUE(child->started());
+        ASSERT_TRUE(child->wait_for_line("ready", 20)) << child->finish(0).err;
+        window = find_kit_window(peer);
+        ASSERT_NE(window, 0u);
+    }
+    // A screenshot of the kit's window once `wanted` holds for it (the
+    // child's last swap may still be on its way), or the last one taken.
+    ScreenShot shot_when(const std::function<bool(const ScreenShot &)> &wanted) {
+        ScreenShot s;
+        const double deadline = now_s() + 3;
+        do {
+            take_screenshot(server->display(), s, window);
+            if (s.width > 0 && wanted(s)) break;
+            usleep(20000);
+        } while (now_s() < deadline);
+        return s;
+    }
+    void send_delete() {
+        XEvent ev = {};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = window;
+        ev.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = long(XInternAtom(peer, "WM_DELETE_WINDOW", False));
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(peer, window, False, NoEventMask, &ev);
+        XSync(peer, False);
+    }
+    void click(int x, int y) {
+        Window unused;
+        int rx, ry;
+        XTranslateCoordinates(peer, window, DefaultRootWindow(peer), x, y, &rx, &ry, &unused);
+        XTestFakeMotionEvent(peer, DefaultScreen(peer), rx, ry, CurrentTime);
+        XTestFakeButtonEvent(peer, 1, True, CurrentTime);
+        XTestFakeButtonEvent(peer, 1, False, CurrentTime);
+        XSync(peer, False);
+    }
+    Display *peer = nullptr;
+    Window window = 0;
+    std::unique_ptr<Child> child;
+};
+
+bool near(const uint8_t *px, int r, int g, int b, int tol = 8) {
+    return std::abs(px[0] - r) <= tol && std::abs(px[1] - g) <= tol && std::abs(px[2] - b) <= tol;
+}
+
+::testing::AssertionResult pixel_is(const ScreenShot &s, int x, int y, int r, int g, int b) {
+    const uint8_t *px = s.at(x, y);
+    if (near(px, r, g, b)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(px[0]) << " "
+                                         << int(px[1]) << " " << int(px[2]) << ", wanted " << r << " "
+                                         << g << " " << b;
+}
+
+// The scene of the picture tests, in percent of the window: a blue panel,
+// a red line across the window, a green box, and a white label.
+void build_scene() {
+    OtkMakePanel(OtkOuterWindow, 0, OtkSetColor(0, 0, 1), 10, 10, 50, 50);
+    Otk_Add_Line(OtkOuterWindow, OtkSetColor(1, 0, 0), 3, 0, 80, 100, 80);
+    Otk_Add_BoundingBox(OtkOuterWindow, OtkSetColor(0, 1, 0), 2, 70, 20, 90, 40);
+    OtkMakeTextLabel(OtkOuterWindow, "Time step 0.5", OtkSetColor(1, 1, 1), 3, 1, 65, 60);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 2. Window and pictures
+// ---------------------------------------------------------------------------
+
+TEST_F(Kit, WindowIs640By480AndShowsPanelLineAndBoxWhereTheyBelong) {
+    start(build_scene);
+    XWindowAttributes wa;
+    ASSERT_TRUE(XGetWindowAttributes(peer, window, &wa));
+    EXPECT_EQ(wa.width, 640);
+    EXPECT_EQ(wa.height, 480);
+
+    ScreenShot s = shot_when([](const ScreenShot &s) { return near(s.at(224, 168), 0, 0, 255); });
+    ASSERT_EQ(s.width, 640);
+    write_ppm(s, "otk_gui_kit_scene.ppm");
+    // Panel: x 64..384, y 48..288 pixels; its inside is its colour.
+    EXPECT_TRUE(pixel_is(s, 224, 168, 0, 0, 255));
+    EXPECT_TRUE(pixel_is(s, 80, 64, 0, 0, 255));
+    EXPECT_TRUE(pixel_is(s, 370, 275, 0, 0, 255));
+    EXPECT_FALSE(near(s.at(30, 168), 0, 0, 255));   // left of it
+    EXPECT_FALSE(near(s.at(224, 300), 0, 0, 255));  // below it
+    // Line at y = 384 across the whole window, 3 pixels thick.
+    EXPECT_TRUE(pixel_is(s, 5, 384, 255, 0, 0));
+    EXPECT_TRUE(pixel_is(s, 320, 384, 255, 0, 0));
+    EXPECT_TRUE(pixel_is(s, 634, 384, 255, 0, 0));
+    EXPECT_FALSE(near(s.at(320, 390), 255, 0, 0));
+    // Box from (448, 96) to (576, 192): an outline with an untouched inside.
+    EXPECT_TRUE(pixel_is(s, 448, 144, 0, 255, 0));
+    EXPECT_TRUE(pixel_is(s, 576, 144, 0, 255, 0));
+    EXPECT_TRUE(pixel_is(s, 512, 96, 0, 255, 0));
+    EXPECT_TRUE(pixel_is(s, 512, 192, 0, 255, 0));
+    EXPECT_FALSE(near(s.at(512, 144), 0, 255, 0));
+}
+
+// Text drawn through a multisampled visual has edge pixels between the
+// text's colour and the background; without anti-aliasing there are none.
+TEST_F(Kit, LabelTextIsDrawnAndAntiAliased) {
+    start(build_scene);
+    auto label_pixels = [](const ScreenShot &s, int *full, int *partial) {
+        *full = *partial = 0;
+        const uint8_t *bg = s.at(630, 470);
+        for (int y = 280; y < 340; ++y)
+            for (int x = 400; x < 640; ++x) {
+                const uint8_t *p = s.at(x, y);
+                if (near(p, 255, 255, 255, 24)) ++*full;
+                else if (!near(p, bg[0], bg[1], bg[2], 24)) ++*partial;
+            }
+    };
+    ScreenShot s = shot_when([&](const ScreenShot &s) {
+        int full, partial;
+        label_pixels(s, &full, &partial);
+        return full > 20;
+    });
+    int full = 0, partial = 0;
+    label_pixels(s, &full, &partial);
+    EXPECT_GT(full, 20) << "no label text below and right of (65%, 60%)";
+    EXPECT_GT(partial, full / 4) << "text edges are not anti-aliased";
+}
+
+TEST_F(Kit, ContentScalesWithTheWindow) {
+    start(build_scene);
+    XResizeWindow(peer, window, 320, 240);
+    XSync(peer, False);
+    ScreenShot s = shot_when([](const ScreenShot &s) {
+        return s.width == 320 && near(s.at(112, 84), 0, 0, 255) && near(s.at(160, 192), 255, 0, 0);
+    });
+    ASSERT_EQ(s.width, 320);
+    ASSERT_EQ(s.height, 240);
+    EXPECT_TRUE(pixel_is(s, 112, 84, 0, 0, 255));  // the panel's middle, halved
+    EXPECT_TRUE(pixel_is(s, 160, 192, 255, 0, 0)); // the line at 80 %
+    EXPECT_FALSE(near(s.at(112, 150), 0, 0, 255));
+}
+
+// ---------------------------------------------------------------------------
+// 3. Clicks and closing
+// ---------------------------------------------------------------------------
+
+namespace {
+void report_click(void *arg) {
+    printf("clicked %d\n", *static_cast<int *>(arg));
+    fflush(stdout);
+    _exit(7);
+}
+}  // namespace
+
+TEST_F(Kit, ClickOnAButtonRunsItsCallbackWithItsArgument) {
+    start([] {
+        static int argument = 42;
+        OtkMakeButton(OtkOuterWindow, " Exit ", report_click, &argument, 45, 95, 10, 4);
+    });
+    click(20, 20);    // not on the button
+    usleep(100000);   // a few frames of the child
+    click(320, 465);  // the middle of the button
+    ChildResult r = child->finish(5);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 7) << r.out << r.err;
+    EXPECT_NE(r.out.find("ready\nclicked 42\n"), std::string::npos) << r.out;
+}
+
+TEST_F(Kit, DeleteWindowEndsTheProcessWithStatusZero) {
+    start(build_scene);
+    send_delete();
+    ChildResult r = child->finish(5);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// ---------------------------------------------------------------------------
+// 4. Repaint throttle
+// ---------------------------------------------------------------------------
+
+// A burst of requests and checks repaints at most once per interval, never
+// blocks, and repaints nothing when nothing was requested.
+TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
+    ASSERT_NE(server, nullptr);
+    ChildResult r = run_child(
+        [] {
+            OtkInitWindow(640, 480, 0, nullptr);
+            OtkMakePanel(OtkOuterWindow, 0, OtkSetColor(0, 0, 1), 10, 10, 50, 50);
+            int first = OtkUpdateCheck();
+            long calls = 0, repaints = 0;
+            const double start = now_s();
+            while (now_s() - start < 1.0) {
+                Otk_ReDraw_Display();
+                repaints += OtkUpdateCheck();
+                ++calls;
+            }
+            const double elapsed = now_s() - start;
+            // Quiet: no request for a few intervals (events may still come).
+            int idle = 0;
+            const double quiet = now_s();
+            while (now_s() - quiet < 3 * otk_repaint_interval + 0.05) {
+                idle += OtkUpdateCheck();
+                usleep(2000);
+            }
+            idle = 0;
+            usleep(useconds_t(otk_repaint_interval * 1.5e6));
+            idle += OtkUpdateCheck();
+            printf("%d %ld %ld %.6f %d\n", first, calls, repaints, elapsed, idle);
+            fflush(stdout);
+            _exit(0);
+        },
+        20);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    int first = -1, idle = -1;
+    long calls = 0, repaints = 0;
+    double elapsed = 0;
+    ASSERT_EQ(sscanf(r.out.c_str(), "%d %ld %ld %lf %d", &first, &calls, &repaints, &elapsed, &idle), 5)
+        << r.out;
+    EXPECT_EQ(first, 1) << "the first check always repaints";
+    const double most = elapsed / otk_repaint_interval + 1;
+    EXPECT_LE(repaints, long(most)) << "repaints closer together than the interval";
+    EXPECT_GE(repaints, long(most / 2)) << "requested repaints did not happen";
+    EXPECT_GT(calls, 20 * repaints) << "checks between repaints should cost next to nothing";
+    EXPECT_EQ(idle, 0) << "repainted with no request";
+}
+
+// ---------------------------------------------------------------------------
+// 5. Failures
+// ---------------------------------------------------------------------------
+
+TEST(KitFailure, NoDisplayWritesTheMessageAndEndsWithStatusOne) {
+    ChildResult r = run_child(
+        [] {
+            setenv("DISPLAY", ":32765", 1);
+            OtkInitWindow(640, 480, 0, nullptr);
+            _exit(3);
+        },
+        10);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Error: Could not open display.\n");
+}
+
+TEST(KitFailure, ServerKilledUnderARunningKitEndsItPromptly) {
+    auto doomed = std::make_unique<XvfbServer>(640, 480);
+    ASSERT_TRUE(doomed->ok()) << doomed->error();
+    const std::string display = doomed->display();
+    Child child([display] {
+        setenv("DISPLAY", display.c_str(), 1);
+        kit_main(build_scene, 30);
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.wait_for_line("ready", 20));
+    kill(doomed->pid(), SIGKILL);
+    doomed->stop();
+    const double killed = now_s();
+    ChildResult r = child.finish(5);
+    EXPECT_LT(now_s() - killed, 2.5);
+    ASSERT_FALSE(r.timed_out) << "the kit kept running without its server";
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.status, 3);
+    EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos) << r.err;
+}
+
+int main(int argc, char **argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ServerEnv);
+    return RUN_ALL_TESTS();
+}
