@@ -101,6 +101,12 @@ class Program : public ::testing::Test {
         struct rlimit lim = {l.address_space, l.address_space};
         if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(122);
       }
+      if (!l.wrapper.empty()) {
+        // faketime preloads its library, ahead of a sanitizer's runtime.
+        const char* old = std::getenv("ASAN_OPTIONS");
+        std::string asan = std::string(old ? old : "") + ":verify_asan_link_order=0";
+        setenv("ASAN_OPTIONS", asan.c_str(), 1);
+      }
       std::vector<std::string> words = l.wrapper;
       words.push_back(kProgram);
       words.insert(words.end(), l.args.begin(), l.args.end());

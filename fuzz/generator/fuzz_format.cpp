@@ -1,0 +1,21 @@
+// fuzz_format.cpp - every 8 input bytes as a double: the signal text of
+// each must be byte for byte what printf's "%lf\n" makes of it.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "heartsim_cli.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  for (size_t at = 0; at + sizeof(double) <= size; at += sizeof(double)) {
+    double v;
+    std::memcpy(&v, data + at, sizeof v);
+    char ours[kSampleTextMax];
+    char theirs[400];
+    size_t n = format_sample(v, ours);
+    int m = std::snprintf(theirs, sizeof theirs, "%lf\n", v);
+    if (m < 0 || n != static_cast<size_t>(m) || std::memcmp(ours, theirs, n) != 0) std::abort();
+  }
+  return 0;
+}
