@@ -1,0 +1,89 @@
+#include "gadget_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+const OtkColor kYellow{1, 1, 0}, kBlack{0, 0, 0}, kWhite{1, 1, 1}, kGrey{0.25f, 0.25f, 0.25f},
+    kRed{1, 0, 0};
+
+void ensure_headless_kit() {
+    static bool started = false;
+    if (!started) {
+        OtkInitHeadless(640, 480);
+        started = true;
+    }
+}
+
+std::string stdout_of(const std::function<void()> &action) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    action();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+static bool same_colour(OtkColor a, OtkColor b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+PlotContents read_plot(const OtkObject *plot, OtkColor grid) {
+    PlotContents pc;
+    for (const OtkObject *c = plot->children; c != nullptr; c = c->next) {
+        pc.total++;
+        if (c->kind == OTK_KIND_XYGRAPH) {
+            pc.fixed++;
+        } else if (c->kind == OTK_KIND_TEXT) {
+            float w, h;
+            Otk_Get_Text_Size(const_cast<OtkObject *>(c), &w, &h);
+            LabelInfo l{c->text, c->x, c->y, w, h, c->scale, c->stretch};
+            (c->y == 85.8f ? pc.x_labels : pc.y_labels).push_back(l);
+        } else if (c->kind == OTK_KIND_LINE) {
+            LineInfo l{c->x1, c->y1, c->x2, c->y2};
+            if (!same_colour(c->color, grid))
+                pc.trace.push_back(l);
+            else if (c->x1 == c->x2 && c->y1 == 5.5f && c->y2 == 83.5f)
+                pc.vertical_grid.push_back(l);
+            else if (c->y1 == c->y2 && c->x1 == 21.5f && c->x2 == 95.5f)
+                pc.horizontal_grid.push_back(l);
+            else
+                pc.trace.push_back(l);  // a trace drawn in the grid colour
+        }
+    }
+    // New children are put first: the trace reads back to front.
+    std::reverse(pc.trace.begin(), pc.trace.end());
+    auto by_x = [](const auto &a, const auto &b) { return a.x < b.x; };
+    auto by_y = [](const auto &a, const auto &b) { return a.y < b.y; };
+    std::sort(pc.x_labels.begin(), pc.x_labels.end(), by_x);
+    std::sort(pc.y_labels.begin(), pc.y_labels.end(), by_y);
+    std::sort(pc.vertical_grid.begin(), pc.vertical_grid.end(),
+              [](const LineInfo &a, const LineInfo &b) { return a.x1 < b.x1; });
+    std::sort(pc.horizontal_grid.begin(), pc.horizontal_grid.end(),
+              [](const LineInfo &a, const LineInfo &b) { return a.y1 < b.y1; });
+    for (const OtkObject *h = plot->hidden; h != nullptr; h = h->next) pc.hidden.push_back(h);
+    return pc;
+}
+
+std::vector<std::string> texts(const std::vector<LabelInfo> &labels) {
+    std::vector<std::string> out;
+    for (const auto &l : labels) out.push_back(l.text);
+    return out;
+}
+
+float expected_px(float x, float xmin, float xmax) {
+    return static_cast<float>(21.0 + static_cast<double>(x - xmin) * 75.0 /
+                                         static_cast<double>(xmax - xmin));
+}
+float expected_py(float y, float ymin, float ymax) {
+    return static_cast<float>(5.0 + static_cast<double>(ymax - y) * 79.0 /
+                                        static_cast<double>(ymax - ymin));
+}
+
+float plot_width(const OtkObject *plot) { return plot->right - plot->left; }
+float plot_height(const OtkObject *plot) { return plot->bottom - plot->top; }
+
+void PlotTest::SetUp() {
+    plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, kYellow, kBlack);
+    ASSERT_NE(plot, nullptr);
+}
+
+void PlotTest::TearDown() {
+    if (plot != nullptr) Otk_RemoveObject(plot);
+}

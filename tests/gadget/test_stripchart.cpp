@@ -1,0 +1,220 @@
+// Strip charts (Otk_StripChart_Init, Otk_StripChart_AddPoint), the record's
+// ownership and allocation failures, and Otk_Plot_Data_AutoScaled.
+#include "gadget_fixture.h"
+#include "gadget_ticks.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+const OtkObject *holder_of(const OtkObject *plot) { return plot->hidden; }
+
+// Fails the n-th allocation from now on (1 = the next one), then succeeds.
+int allocations_until_failure = 0;
+void *failing_alloc(size_t size) {
+    if (--allocations_until_failure == 0) return nullptr;
+    return std::malloc(size);
+}
+
+struct FailingAllocations {
+    explicit FailingAllocations(int nth) {
+        allocations_until_failure = nth;
+        gadget_alloc = failing_alloc;
+    }
+    ~FailingAllocations() { gadget_alloc = std::malloc; }
+};
+
+void init_chart(OtkObject *plot, int window, float ymin = 0, float ymax = 10) {
+    Otk_StripChart_Init(plot, window, ymin, ymax, kWhite, kGrey, kRed);
+}
+
+}  // namespace
+
+TEST_F(PlotTest, StripChartInitSetsTheAxes) {
+    const struct {
+        int window;
+        float xmax;
+    } cases[] = {{1024, 1024}, {3, 3}, {0, 10}, {-7, 10}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        init_chart(plot, c.window, -0.4f, 1.2f);
+        ASSERT_NE(plot->gadget_data, nullptr);
+        const OtkObject *h = holder_of(plot);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->x1, 0.0f);
+        EXPECT_EQ(h->x2, c.xmax);
+        EXPECT_EQ(h->y1, -0.4f);
+        EXPECT_EQ(h->y2, 1.2f);
+    }
+    // The viewer's frame: x labels 0 to 800, y labels 0.0, 0.5 and 1.0.
+    init_chart(plot, 1024, -0.4f, 1.2f);
+    const PlotContents pc = read_plot(plot);
+    EXPECT_EQ(texts(pc.x_labels), (std::vector<std::string>{"0", "200", "400", "600", "800"}));
+    EXPECT_EQ(texts(pc.y_labels), (std::vector<std::string>{"1.0", "0.5", "0.0"}));
+}
+
+// A window of 3 fed 1 .. 5: the axis waits at 0 .. 4.5 while the chart
+// fills, then slides by one per value; after the fifth it runs from 2.9 to
+// 5.5 and the trace joins (3, 3), (4, 4), (5, 5).
+TEST_F(PlotTest, StripChartSlidesItsWindow) {
+    init_chart(plot, 3);
+    const struct {
+        float low, high;
+        size_t segments;
+    } after[] = {{0, 4.5f, 0}, {0, 4.5f, 1}, {0.9f, 3.5f, 2}, {1.9f, 4.5f, 2}, {2.9f, 5.5f, 2}};
+    for (int i = 0; i < 5; i++) {
+        SCOPED_TRACE(i + 1);
+        Otk_StripChart_AddPoint(plot, static_cast<float>(i + 1));
+        const OtkObject *h = holder_of(plot);
+        EXPECT_EQ(h->x1, after[i].low);
+        EXPECT_EQ(h->x2, after[i].high);
+        EXPECT_EQ(h->y1, 0.0f);
+        EXPECT_EQ(h->y2, 10.0f);
+        EXPECT_EQ(read_plot(plot).trace.size(), after[i].segments);
+    }
+    const PlotContents pc = read_plot(plot);
+    ASSERT_EQ(pc.trace.size(), 2u);
+    for (int i = 0; i < 2; i++) {
+        const float a = static_cast<float>(3 + i), b = static_cast<float>(4 + i);
+        EXPECT_EQ(pc.trace[i].x1, expected_px(a, 2.9f, 5.5f));
+        EXPECT_EQ(pc.trace[i].y1, expected_py(a, 0, 10));
+        EXPECT_EQ(pc.trace[i].x2, expected_px(b, 2.9f, 5.5f));
+        EXPECT_EQ(pc.trace[i].y2, expected_py(b, 0, 10));
+    }
+}
+
+// Without a window every value stays: after c values the axis runs from 0
+// to c + 0.5 and the trace has c - 1 segments.
+TEST_F(PlotTest, StripChartWithoutWindowKeepsEveryValue) {
+    init_chart(plot, 0);
+    for (int c = 1; c <= 40; c++) {
+        Otk_StripChart_AddPoint(plot, static_cast<float>(c % 7));
+        EXPECT_EQ(holder_of(plot)->x1, 0.0f);
+        EXPECT_EQ(holder_of(plot)->x2, static_cast<float>(c) + 0.5f);
+        EXPECT_EQ(read_plot(plot).trace.size(), static_cast<size_t>(c - 1));
+    }
+}
+
+// From x 1000 on the axis asks for three intervals instead of four: a
+// window of 12 spans 11.6, which is 2 per interval with four, 5 with three.
+TEST_F(PlotTest, StripChartTakesThreeIntervalsFrom1000) {
+    init_chart(plot, 12);
+    for (int i = 0; i < 998; i++) Otk_StripChart_AddPoint(plot, 1);
+    Otk_StripChart_AddPoint(plot, 1);  // c = 998: 987.9 .. 999.5
+    EXPECT_EQ(texts(read_plot(plot).x_labels),
+              (std::vector<std::string>{"988", "990", "992", "994", "996", "998"}));
+    Otk_StripChart_AddPoint(plot, 1);  // c = 999: 988.9 .. 1000.5
+    EXPECT_EQ(texts(read_plot(plot).x_labels), (std::vector<std::string>{"990", "995"}));
+    EXPECT_EQ(read_plot(plot).trace.size(), 11u);
+}
+
+TEST_F(PlotTest, StripChartRefusals) {
+    EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(plot, 1); }),
+              "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n");
+    EXPECT_EQ(plot->hidden, nullptr);  // nothing was set up
+
+    OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", kWhite, 1, 1, 0, 0);
+    EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(label, 1); }),
+              "Error: Otk_StripChart_AddPoint called on non-XYgraph object.\n");
+    EXPECT_EQ(stdout_of([&] { init_chart(label, 3); }),
+              "Error: Otk_StripChart_Init called on non-XYgraph object.\n");
+    EXPECT_EQ(label->gadget_data, nullptr);
+    EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(nullptr, 1); }),
+              "Error: Otk_StripChart_AddPoint called on non-XYgraph object.\n");
+    Otk_RemoveObject(label);
+}
+
+// A later init replaces the record (the old one is released; the sanitizer
+// and memcheck runs catch a leak) and starts counting afresh.
+TEST_F(PlotTest, StripChartInitReplacesTheRecord) {
+    init_chart(plot, 3);
+    for (int i = 0; i < 5; i++) Otk_StripChart_AddPoint(plot, static_cast<float>(i));
+    init_chart(plot, 5, -1, 1);
+    EXPECT_EQ(holder_of(plot)->x2, 5.0f);
+    Otk_StripChart_AddPoint(plot, 0.5f);
+    EXPECT_EQ(holder_of(plot)->x1, 0.0f);
+    EXPECT_EQ(holder_of(plot)->x2, 6.5f);
+    EXPECT_EQ(holder_of(plot)->y1, -1.0f);
+    EXPECT_TRUE(read_plot(plot).trace.empty());  // one value makes no segment
+}
+
+TEST_F(PlotTest, AllocationFailureLeavesTheChartAsItWas) {
+    {
+        FailingAllocations fail(1);
+        EXPECT_EQ(stdout_of([&] { init_chart(plot, 3); }),
+                  "Error: Otk_StripChart_Init could not allocate its record.\n");
+    }
+    EXPECT_EQ(plot->gadget_data, nullptr);
+    EXPECT_EQ(plot->hidden, nullptr);
+
+    init_chart(plot, 3);
+    Otk_StripChart_AddPoint(plot, 1);
+    Otk_StripChart_AddPoint(plot, 2);
+    const void *record = plot->gadget_data;
+    for (int nth : {1, 2}) {  // the x array, then the y array
+        SCOPED_TRACE(nth);
+        FailingAllocations fail(nth);
+        const int before = read_plot(plot).total;
+        EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(plot, 3); }),
+                  "Error: Otk_StripChart_AddPoint could not allocate its values.\n");
+        EXPECT_EQ(plot->gadget_data, record);
+        EXPECT_EQ(holder_of(plot)->x2, 4.5f);
+        EXPECT_EQ(read_plot(plot).total, before);
+    }
+    // A failed record keeps the one in place.
+    {
+        FailingAllocations fail(1);
+        stdout_of([&] { init_chart(plot, 7); });
+    }
+    EXPECT_EQ(plot->gadget_data, record);
+    // The chart goes on as if the failed calls had not been made.
+    Otk_StripChart_AddPoint(plot, 3);
+    EXPECT_EQ(holder_of(plot)->x1, 0.9f);
+    EXPECT_EQ(read_plot(plot).trace.size(), 2u);
+}
+
+TEST_F(PlotTest, AutoScaledWidensTheExtent) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto widened = [](float lo, float hi, float *low, float *high) {
+        *low = static_cast<float>(static_cast<double>(lo) + static_cast<double>(hi - lo) * -0.05);
+        *high = static_cast<float>(static_cast<double>(hi) + static_cast<double>(hi - *low) * 0.05);
+    };
+    const struct {
+        std::vector<float> x, y;
+        float xmin, xmax, ymin, ymax;
+    } cases[] = {
+        {{0, 10, 5}, {1, -1, 0.25f}, 0, 10, -1, 1},
+        {{3, nan, 7}, {nan, 2, 4}, 3, 7, 2, 4},  // not-a-number never replaces a bound
+        {{}, {}, 1e29f, -1e29f, 1e29f, -1e29f},   // no data: the start values stay
+        {{2}, {5}, 2, 2, 5, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x.size());
+        stdout_of([&] {
+            Otk_Plot_Data_AutoScaled(plot, static_cast<int>(c.x.size()), c.x.data(), c.y.data(), 4, 4,
+                                     kRed, kWhite, kGrey);
+        });
+        float xl, xh, yl, yh;
+        widened(c.xmin, c.xmax, &xl, &xh);
+        widened(c.ymin, c.ymax, &yl, &yh);
+        const OtkObject *h = holder_of(plot);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->x1, xl);
+        EXPECT_EQ(h->x2, xh);
+        EXPECT_EQ(h->y1, yl);
+        EXPECT_EQ(h->y2, yh);
+    }
+    // 0 .. 10 widens to -0.5 .. 10.525 (5 % below, 5.25 % above).
+    const float xs[] = {0, 10}, ys[] = {0, 1};
+    Otk_Plot_Data_AutoScaled(plot, 2, xs, ys, 4, 4, kRed, kWhite, kGrey);
+    EXPECT_EQ(holder_of(plot)->x1, -0.5f);
+    EXPECT_EQ(holder_of(plot)->x2, 10.525f);
+    EXPECT_EQ(read_plot(plot).trace.size(), 1u);
+
+    OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", kWhite, 1, 1, 0, 0);
+    EXPECT_EQ(stdout_of([&] { Otk_Plot_Data_AutoScaled(label, 2, xs, ys, 4, 4, kRed, kWhite, kGrey); }),
+              "Error: Otk_Plot_Set_Axes called on non-XYgraph object.\n"
+              "Error: Otk_Plot_Data called on non-XYgraph object.\n");
+    Otk_RemoveObject(label);
+}

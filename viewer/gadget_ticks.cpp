@@ -1,0 +1,151 @@
+// gadget_ticks.cpp - tick values, tick formats and label fitting of the plot
+// gadget, as pure functions (see gadget_ticks.h).
+//
+// Numbers are single precision unless a line says double; a "(double)" line
+// is computed in double and rounded once to single at its end.
+#include "gadget_ticks.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+
+GadgetAllocFn gadget_alloc = std::malloc;
+
+// A value that a tick step may be derived from: a positive finite number.
+static bool positive_finite(float v) { return v > 0.0f && std::isfinite(v); }
+
+// Brings s = range / c into the decade [0.75, 7.5), rounds it to 1, 2 or 5
+// and scales that back by the same power of ten. s must be positive and
+// finite; the loops then end within about 45 passes either way, since a
+// float spans fewer than 90 decades.
+static float tick_step(float s) {
+    assert(positive_finite(s));
+    int e = 0;
+    if (s < 1.0f) {
+        while (s < 0.75f) {
+            s = s * 10;
+            e = e + 1;
+        }
+    } else {
+        while (s >= 7.5f) {
+            s = static_cast<float>(static_cast<double>(s) * 0.1);
+            e = e - 1;
+        }
+    }
+    float step;
+    if (s < 1.5f)
+        step = 1.0f;
+    else if (s < 3.5f)
+        step = 2.0f;
+    else
+        step = 5.0f;
+    for (int i = 0; i < e; i++)
+        step = static_cast<float>(static_cast<double>(step) * 0.1);
+    for (int i = 0; i < -e; i++)
+        step = step * 10;
+    return step;
+}
+
+const char *gadget_tick_format(float step) {
+    // The bounds are the double constants: a step of 0.01 in single
+    // precision (0.009999999776) is below 0.01 and takes three decimals.
+    const double s = step;
+    if (s >= 1.0) return "%g";
+    if (s >= 0.1) return "%1.1f";
+    if (s >= 0.01) return "%1.2f";
+    if (s >= 0.001) return "%1.3f";
+    if (s >= 0.0001) return "%1.4f";
+    if (s >= 0.00001) return "%1.5f";
+    if (s >= 0.000001) return "%1.6f";
+    return "%e";
+}
+
+GadgetAxisTicks gadget_axis_ticks(float b1, float b2, int c) {
+    GadgetAxisTicks t{};
+    if (b1 < b2) {
+        t.lo = b1;
+        t.hi = b2;
+    } else {
+        t.lo = b2;
+        t.hi = b1;
+    }
+    t.given_range = t.hi - t.lo;
+    t.range = t.given_range;
+    if (static_cast<double>(t.range) < GADGET_MIN_RANGE) {
+        t.too_small = true;
+        t.range = static_cast<float>(GADGET_MIN_RANGE);
+    }
+    t.has_ticks = false;
+    t.format = "%g";
+
+    // An infinite or undefined range, or a tick count of zero or less, gives
+    // no usable step.
+    if (!positive_finite(t.range) || c <= 0) return t;
+    const float s = t.range / static_cast<float>(c);
+    if (!positive_finite(s)) return t;
+    t.step = tick_step(s);
+    if (!positive_finite(t.step)) return t;
+
+    // When the step is below half the spacing of floats at either bound,
+    // adding it no longer moves a tick value there, and the walk would
+    // stand still: such an axis is laid out without ticks. Equal bounds at
+    // 0 still get their single tick, since 0 + step moves.
+    if (t.lo + t.step == t.lo || t.hi + t.step == t.hi) return t;
+
+    // First tick: lo / step truncated toward zero. The quotient must fit in
+    // 32 bits (it always does once the test above has passed, since
+    // |lo| >= 2^31 step puts the step below the spacing at lo); the lower
+    // limit is kept open so that k - 1 cannot overflow.
+    const float q = t.lo / t.step;
+    if (!(q > -2147483648.0f && q < 2147483648.0f)) return t;
+    int k = static_cast<int>(q);
+    t.first = static_cast<float>(k) * t.step;
+    if (t.lo > t.first) {
+        // A negative lo steps down, not up.
+        k = t.lo >= 0.0f ? k + 1 : k - 1;
+        t.first = static_cast<float>(k) * t.step;
+    }
+    t.format = gadget_tick_format(t.step);
+    t.has_ticks = true;
+    return t;
+}
+
+int gadget_tick_values(const GadgetAxisTicks &t, float *values, int max) {
+    if (!t.has_ticks) return 0;
+    int n = 0;
+    float v = t.first;
+    while (n < max && v <= t.hi) {
+        values[n++] = v;
+        const float next = v + t.step;
+        if (next == v) break;
+        v = next;
+    }
+    return n;
+}
+
+double gadget_tick_label_k(size_t length, bool y_axis) {
+    if (length > 5) return y_axis ? 0.12 : 0.11;
+    return static_cast<double>(length) * 0.13 * 0.25;
+}
+
+GadgetLabelFit gadget_fit_tick_label(float W, float H, float pw, float ph, double K) {
+    GadgetLabelFit f{};
+    // L = pw x K; M = (H x L) / ((ph x 0.085, single) x (W x 0.8)) (double;
+    // H x L single); the stretch a = root of M, single; the scale
+    // L x 0.925 / (a x W) (double; a x W single). The label then measures
+    // 0.925 L wide and 0.085 x 0.8 x 0.925 ph high.
+    const float L = static_cast<float>(static_cast<double>(pw) * K);
+    const float HL = H * L;
+    const float ph085 = static_cast<float>(static_cast<double>(ph) * 0.085);
+    const double M = static_cast<double>(HL) /
+                     (static_cast<double>(ph085) * (static_cast<double>(W) * 0.8));
+    const float a = static_cast<float>(std::sqrt(M));
+    const float aW = a * W;
+    const float scale = static_cast<float>(static_cast<double>(L) * 0.925 /
+                                           static_cast<double>(aW));
+    f.aspect = static_cast<float>(M);
+    f.stretch = a;
+    f.scale = scale;
+    f.ok = positive_finite(f.aspect) && positive_finite(a) && positive_finite(scale);
+    return f;
+}

@@ -1,0 +1,284 @@
+// gadget_trace.cpp - the plot gadget's data side: strip-chart ranges and the
+// clipped, mapped trace.
+//
+// Sections
+//   1. The strip-chart record and its ownership
+//   2. Otk_StripChart_Init
+//   3. Clipping and mapping: Otk_Plot_Data
+//   4. Otk_Plot_Data_AutoScaled
+//   5. Otk_StripChart_AddPoint
+//
+// Numbers are single precision unless a line says double. Every message is
+// one whole line on standard output; after it the operation does nothing.
+#include "gadget_lib.h"
+#include "gadget_ticks.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// ---------------------------------------------------------------------------
+// 1. The strip-chart record
+// ---------------------------------------------------------------------------
+
+// Held in the plot's gadget_data; the plot owns it (the kit calls
+// release_record when the plot is removed) and the record owns `values`.
+// Invariant: values holds exactly min(points_added, window) values when the
+// window is positive, points_added otherwise, and is nullptr when that is 0.
+struct StripChartRecord {
+    int points_added;
+    int window;  // 0 or less: no limit
+    float ymin, ymax;
+    float *values;  // oldest first
+    OtkColor label_color, grid_color, trace_color;
+};
+
+static void release_record(void *data) {
+    auto *rec = static_cast<StripChartRecord *>(data);
+    std::free(rec->values);
+    std::free(rec);
+}
+
+// The record of a plot, or nullptr when the plot carries none of ours.
+static StripChartRecord *record_of(const OtkObject *plot) {
+    if (plot->gadget_data == nullptr || plot->gadget_release != release_record) return nullptr;
+    return static_cast<StripChartRecord *>(plot->gadget_data);
+}
+
+static bool is_plot(const OtkObject *obj) { return obj != nullptr && obj->kind == OTK_KIND_XYGRAPH; }
+
+// ---------------------------------------------------------------------------
+// 2. Otk_StripChart_Init
+// ---------------------------------------------------------------------------
+
+void Otk_StripChart_Init(OtkObject *plot, int window, float ymin, float ymax,
+                         OtkColor label_color, OtkColor grid_color, OtkColor trace_color) {
+    if (!is_plot(plot)) {
+        std::fputs("Error: Otk_StripChart_Init called on non-XYgraph object.\n", stdout);
+        return;
+    }
+    auto *rec = static_cast<StripChartRecord *>(gadget_alloc(sizeof(StripChartRecord)));
+    if (rec == nullptr) {
+        std::fputs("Error: Otk_StripChart_Init could not allocate its record.\n", stdout);
+        return;
+    }
+    *rec = StripChartRecord{0, window, ymin, ymax, nullptr, label_color, grid_color, trace_color};
+    if (plot->gadget_data != nullptr && plot->gadget_release != nullptr)
+        plot->gadget_release(plot->gadget_data);
+    plot->gadget_data = rec;
+    plot->gadget_release = release_record;
+
+    const float xmax = window > 0 ? static_cast<float>(window) : 10.0f;
+    Otk_Plot_Set_Axes(plot, 4, 4, 0.0f, xmax, ymin, ymax, label_color, grid_color);
+}
+
+// ---------------------------------------------------------------------------
+// 3. Otk_Plot_Data
+// ---------------------------------------------------------------------------
+
+// The axis bounds as the range holder recorded them, and the spans.
+struct PlotRanges {
+    float xmin, ymin, xmax, ymax;
+    double xspan, yspan;
+};
+
+// Maps a data point into the panel: x from 21 (xmin) to 96 (xmax), y from
+// 84 (ymin) up to 5 (ymax). The differences are single, the rest double.
+// A zero span puts that coordinate in the middle of the data area, so a
+// constant signal draws a flat line there rather than undefined points.
+static float map_x(const PlotRanges &r, float x) {
+    if (r.xspan == 0.0) return 58.5f;
+    return static_cast<float>(21.0 + static_cast<double>(x - r.xmin) * 75.0 / r.xspan);
+}
+static float map_y(const PlotRanges &r, float y) {
+    if (r.yspan == 0.0) return 44.5f;
+    return static_cast<float>(5.0 + static_cast<double>(r.ymax - y) * 79.0 / r.yspan);
+}
+
+// Clips one segment P0-P1 to the axis ranges and adds it to the plot. Every
+// clip uses the slope of the unclipped segment; the arithmetic is single
+// precision, each quotient, product and sum rounded.
+//
+// The comparisons use the bounds sorted, so that axes set high-first still
+// show the data between them, mirrored by the mapping (which uses the
+// bounds in the order received).
+static void add_clipped_segment(OtkObject *plot, const PlotRanges &r, float x0, float y0,
+                                float x1, float y1, OtkColor color) {
+    const float xlo = r.xmin < r.xmax ? r.xmin : r.xmax;
+    const float xhi = r.xmin < r.xmax ? r.xmax : r.xmin;
+    const float ylo = r.ymin < r.ymax ? r.ymin : r.ymax;
+    const float yhi = r.ymin < r.ymax ? r.ymax : r.ymin;
+
+    // Wholly beyond one bound: left out. A point on a bound is inside.
+    if ((x0 < xlo && x1 < xlo) || (x0 > xhi && x1 > xhi) ||
+        (y0 < ylo && y1 < ylo) || (y0 > yhi && y1 > yhi))
+        return;
+
+    const float dx = x0 - x1, dy = y0 - y1;
+    float X1 = x1, Y1 = y1, X0 = x0, Y0 = y0;
+    if (x1 < xlo || x1 > xhi) {
+        if (dx == 0.0f) return;
+        const float b = x1 < xlo ? xlo : xhi;
+        Y1 = (dy / dx) * (b - x1) + y1;
+        X1 = b;
+    }
+    if (Y1 < ylo || Y1 > yhi) {
+        if (dy == 0.0f) return;
+        const float b = Y1 < ylo ? ylo : yhi;
+        X1 = X1 + (dx / dy) * (b - Y1);
+        Y1 = b;
+    }
+    if (x0 < xlo || x0 > xhi) {
+        if (dx == 0.0f) return;
+        const float b = x0 < xlo ? xlo : xhi;
+        Y0 = y0 + (dy / dx) * (b - x0);
+        X0 = b;
+    }
+    if (Y0 < ylo || Y0 > yhi) {
+        if (dy == 0.0f) return;
+        const float b = Y0 < ylo ? ylo : yhi;
+        X0 = X0 + (dx / dy) * (b - Y0);
+        Y0 = b;
+    }
+
+    const float px0 = map_x(r, X0), py0 = map_y(r, Y0);
+    const float px1 = map_x(r, X1), py1 = map_y(r, Y1);
+    // A value that is not a number (the loader accepts "nan"), or an
+    // infinite one whose clip is undefined, makes no drawable segment.
+    if (!std::isfinite(px0) || !std::isfinite(py0) || !std::isfinite(px1) || !std::isfinite(py1))
+        return;
+    Otk_Add_Line(plot, color, 1.0f, px0, py0, px1, py1);
+}
+
+void Otk_Plot_Data(OtkObject *plot, int count, const float *x, const float *y,
+                   OtkColor trace_color) {
+    if (!is_plot(plot)) {
+        std::fputs("Error: Otk_Plot_Data called on non-XYgraph object.\n", stdout);
+        return;
+    }
+    const OtkObject *holder = plot->hidden;
+    if (holder == nullptr) {
+        std::fputs("Error: Otk_Plot_Data called on plot with unset axes ranges.\n", stdout);
+        return;
+    }
+    if (count < 2 || x == nullptr || y == nullptr) return;
+
+    PlotRanges r;
+    r.xmin = holder->x1;
+    r.ymin = holder->y1;
+    r.xmax = holder->x2;
+    r.ymax = holder->y2;
+    r.xspan = static_cast<double>(r.xmax - r.xmin);
+    r.yspan = static_cast<double>(r.ymax - r.ymin);
+
+    // The next segment starts from point i itself, not from its clipped copy.
+    for (int i = 1; i < count; i++)
+        add_clipped_segment(plot, r, x[i - 1], y[i - 1], x[i], y[i], trace_color);
+    Otk_ReDraw_Display();
+}
+
+// ---------------------------------------------------------------------------
+// 4. Otk_Plot_Data_AutoScaled
+// ---------------------------------------------------------------------------
+
+// The data's extent widened by 5 % below, and above by 5 % of the span that
+// already includes the lower margin (5.25 % of the data's span).
+static void widen(float lo, float hi, float *low, float *high) {
+    *low = static_cast<float>(static_cast<double>(lo) + static_cast<double>(hi - lo) * -0.05);
+    *high = static_cast<float>(static_cast<double>(hi) + static_cast<double>(hi - *low) * 0.05);
+}
+
+void Otk_Plot_Data_AutoScaled(OtkObject *plot, int count, const float *x, const float *y,
+                              int x_ticks, int y_ticks, OtkColor trace_color,
+                              OtkColor label_color, OtkColor grid_color) {
+    float xmin = 1e29f, ymin = 1e29f, xmax = -1e29f, ymax = -1e29f;
+    if (x != nullptr && y != nullptr) {
+        // A value that is not a number fails every comparison and never
+        // replaces a bound.
+        for (int i = 0; i < count; i++) {
+            if (x[i] < xmin) xmin = x[i];
+            if (x[i] > xmax) xmax = x[i];
+            if (y[i] < ymin) ymin = y[i];
+            if (y[i] > ymax) ymax = y[i];
+        }
+    }
+    float xlow, xhigh, ylow, yhigh;
+    widen(xmin, xmax, &xlow, &xhigh);
+    widen(ymin, ymax, &ylow, &yhigh);
+    Otk_Plot_Set_Axes(plot, x_ticks, y_ticks, xlow, xhigh, ylow, yhigh, label_color, grid_color);
+    Otk_Plot_Data(plot, count, x, y, trace_color);
+    Otk_ReDraw_Display();
+}
+
+// ---------------------------------------------------------------------------
+// 5. Otk_StripChart_AddPoint
+// ---------------------------------------------------------------------------
+
+// With a window of n points the x axis stays at 0 .. n + 1.5 while the
+// chart fills, then runs from c - n + 1.9 to c + 1.5: it slides by one per
+// value and always holds the n newest values, numbered from 1.
+void Otk_StripChart_AddPoint(OtkObject *plot, float value) {
+    if (!is_plot(plot)) {
+        std::fputs("Error: Otk_StripChart_AddPoint called on non-XYgraph object.\n", stdout);
+        return;
+    }
+    StripChartRecord *rec = record_of(plot);
+    if (rec == nullptr) {
+        std::fputs("Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n",
+                   stdout);
+        return;
+    }
+    const int c = rec->points_added;
+    const int n = rec->window;
+    const bool full = n > 0 && c >= n;
+    const int m = full ? n : c + 1;
+
+    // Both arrays are obtained before anything changes, so that a failure
+    // leaves the chart as it was. A chart that has counted to the largest
+    // 32-bit number cannot take another value.
+    float *xs = nullptr, *ys = nullptr;
+    if (c < 2147483647) {
+        xs = static_cast<float *>(gadget_alloc(sizeof(float) * static_cast<size_t>(m)));
+        ys = static_cast<float *>(gadget_alloc(sizeof(float) * static_cast<size_t>(m)));
+    }
+    if (xs == nullptr || ys == nullptr) {
+        std::free(xs);
+        std::free(ys);
+        std::fputs("Error: Otk_StripChart_AddPoint could not allocate its values.\n", stdout);
+        return;
+    }
+
+    float high = static_cast<float>(c + 1);
+    float low;
+    if (n > 0) {
+        low = static_cast<float>(static_cast<double>(high - static_cast<float>(n)) + 0.9);
+        if (low < 0.0f) {
+            low = 0.0f;
+            high = static_cast<float>(static_cast<double>(n) + 1.0);
+        }
+    } else {
+        low = 0.0f;
+    }
+    high = high + 0.5f;
+    const int x_ticks = high < 1000.0f ? 4 : 3;
+    Otk_Plot_Set_Axes(plot, x_ticks, 4, low, high, rec->ymin, rec->ymax, rec->label_color,
+                      rec->grid_color);
+
+    if (full) {
+        // The oldest value drops out.
+        if (n > 1) std::memcpy(ys, rec->values + 1, sizeof(float) * static_cast<size_t>(n - 1));
+        for (int i = 0; i < m; i++) xs[i] = static_cast<float>(c - n + 2 + i);
+    } else {
+        if (c > 0) std::memcpy(ys, rec->values, sizeof(float) * static_cast<size_t>(c));
+        for (int i = 0; i < m; i++) xs[i] = static_cast<float>(i + 1);
+    }
+    ys[m - 1] = value;
+    std::free(rec->values);
+    rec->values = ys;
+    rec->points_added = c + 1;
+
+    Otk_Plot_Data(plot, m, xs, ys, rec->trace_color);
+    std::free(xs);
+    Otk_ReDraw_Display();
+}
