@@ -1,0 +1,290 @@
+// font_face.cpp - the kit's one font: found with fontconfig, read with
+// FreeType, measured and outlined in em units without any display.
+//
+// Sections
+//   1. Loading the face
+//   2. UTF-8 and advances
+//   3. The glyph cache
+//   4. Outlines, flattened into polygons
+#include "kit_core.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <cstdio>
+#include <new>
+#include <unordered_map>
+
+// ---------------------------------------------------------------------------
+// 1. Loading the face
+// ---------------------------------------------------------------------------
+
+static FT_Library library = nullptr;
+static FT_Face face = nullptr;
+static double units_per_em = 1.0;
+static double ascender_em = 0.8, line_em = 1.0;
+static std::unordered_map<uint32_t, OtkGlyph> *glyphs = nullptr;
+
+// The file fontconfig matches for "sans-serif"; false when it has none.
+static bool match_sans(char *path, size_t size, int *index) {
+    if (!FcInit()) return false;
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif"));
+    if (!pattern) return false;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    FcChar8 *file = nullptr;
+    bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
+    if (found) {
+        snprintf(path, size, "%s", reinterpret_cast<const char *>(file));
+        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+bool otk_font_load(const char *file) {
+    if (face) return true;
+    char path[4096];
+    int index = 0;
+    if (file) {
+        snprintf(path, sizeof path, "%s", file);
+    } else if (!match_sans(path, sizeof path, &index)) {
+        printf("Error: Otk found no sans-serif font (fontconfig matched none).\n");
+        fflush(stdout);
+        return false;
+    }
+    if (!library && FT_Init_FreeType(&library) != 0) {
+        library = nullptr;
+        printf("Error: Otk could not start the FreeType library.\n");
+        fflush(stdout);
+        return false;
+    }
+    FT_Face f = nullptr;
+    if (FT_New_Face(library, path, index, &f) != 0 || !f) {
+        printf("Error: Otk could not read the font file %s.\n", path);
+        fflush(stdout);
+        return false;
+    }
+    // Bitmap-only faces have no outlines to tessellate.
+    if (!FT_IS_SCALABLE(f) || f->units_per_EM == 0 || f->ascender <= f->descender) {
+        FT_Done_Face(f);
+        printf("Error: Otk needs an outline font; %s is not one.\n", path);
+        fflush(stdout);
+        return false;
+    }
+    glyphs = new (std::nothrow) std::unordered_map<uint32_t, OtkGlyph>();
+    if (!glyphs) {
+        FT_Done_Face(f);
+        printf("Error: Otk ran out of memory loading its font.\n");
+        fflush(stdout);
+        return false;
+    }
+    face = f;
+    units_per_em = double(f->units_per_EM);
+    ascender_em = double(f->ascender) / units_per_em;
+    line_em = double(f->ascender - f->descender) / units_per_em;
+    return true;
+}
+
+bool otk_font_loaded(void) { return face != nullptr; }
+double otk_font_ascender(void) { return ascender_em; }
+double otk_font_line(void) { return line_em; }
+
+void otk_font_release(void) {
+    delete glyphs;
+    glyphs = nullptr;
+    if (face) FT_Done_Face(face);
+    face = nullptr;
+    if (library) FT_Done_FreeType(library);
+    library = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// 2. UTF-8 and advances
+// ---------------------------------------------------------------------------
+
+uint32_t otk_utf8_next(const unsigned char **s) {
+    const unsigned char *p = *s;
+    const uint32_t c = p[0];
+    int extra = 0;
+    uint32_t value = 0, least = 0;
+    if (c < 0x80) {
+        *s = p + 1;
+        return c;
+    } else if ((c & 0xE0) == 0xC0) {
+        extra = 1, value = c & 0x1F, least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2, value = c & 0x0F, least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3, value = c & 0x07, least = 0x10000;
+    } else {
+        *s = p + 1;
+        return c;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {  // also stops at the terminating zero
+            *s = p + 1;
+            return c;
+        }
+        value = (value << 6) | (p[i] & 0x3F);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        *s = p + 1;
+        return c;
+    }
+    *s = p + 1 + extra;
+    return value;
+}
+
+double otk_text_advance(const char *text) {
+    if (!text) return 0.0;
+    double sum = 0.0;
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
+    while (*s) {
+        const OtkGlyph *g = otk_glyph(otk_utf8_next(&s));
+        if (g) sum += g->advance;
+    }
+    return sum;
+}
+
+// ---------------------------------------------------------------------------
+// 3. The glyph cache
+// ---------------------------------------------------------------------------
+
+// Outlines are read unscaled and unhinted: font units divided by the em
+// give shapes that scale freely, and the same advance at every size.
+static bool load_unscaled(uint32_t codepoint) {
+    if (!face) return false;
+    const FT_UInt index = FT_Get_Char_Index(face, codepoint);  // 0: the missing-glyph box
+    return FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
+}
+
+OtkGlyph *otk_glyph(uint32_t codepoint) {
+    if (!glyphs) return nullptr;
+    try {
+        auto it = glyphs->find(codepoint);
+        if (it != glyphs->end()) return &it->second;
+        OtkGlyph g;
+        if (load_unscaled(codepoint)) g.advance = double(face->glyph->advance.x) / units_per_em;
+        return &glyphs->emplace(codepoint, std::move(g)).first->second;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void otk_glyph_tessellate(uint32_t codepoint, OtkGlyph *glyph) {
+    if (glyph->tessellated) return;
+    glyph->tessellated = true;  // a glyph that cannot be read stays empty
+    try {
+        OtkContours contours;
+        if (otk_font_outline(codepoint, contours) && !otk_tessellate(contours, glyph->triangles))
+            glyph->triangles.clear();
+    } catch (...) {
+        glyph->triangles.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 4. Outlines
+// ---------------------------------------------------------------------------
+
+// Curves are cut into a fixed number of straight pieces: enough for a
+// smooth bowl at title sizes, few enough to keep small labels cheap.
+constexpr int conic_pieces = 6;
+constexpr int cubic_pieces = 8;
+
+struct Walk {
+    OtkContours *out;
+    double x = 0, y = 0;  // current point, font units
+};
+
+// The callbacks are called from C: nothing may be thrown through them, so
+// a failed allocation becomes an error code that ends the walk.
+static bool put(Walk *w, double x, double y) {
+    w->x = x;
+    w->y = y;
+    try {
+        w->out->points.push_back(x / units_per_em);
+        w->out->points.push_back(y / units_per_em);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// The decomposer ends each contour with a line back to its start; that
+// repeated point is dropped, the tessellator closes contours by itself.
+static bool close_contour(Walk *w) {
+    auto &pts = w->out->points;
+    auto &ends = w->out->ends;
+    const uint32_t start = ends.empty() ? 0 : ends.back();
+    uint32_t n = uint32_t(pts.size() / 2);
+    if (n > start + 1 && pts[2 * (n - 1)] == pts[2 * start] && pts[2 * (n - 1) + 1] == pts[2 * start + 1]) {
+        pts.resize(pts.size() - 2);
+        --n;
+    }
+    if (n == start) return true;
+    if (n < start + 3) {  // a point or a line encloses nothing
+        pts.resize(2 * size_t(start));
+        return true;
+    }
+    try {
+        ends.push_back(n);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+static int move_to(const FT_Vector *to, void *user) {
+    Walk *w = static_cast<Walk *>(user);
+    if (!close_contour(w)) return 1;
+    return put(w, double(to->x), double(to->y)) ? 0 : 1;
+}
+
+static int line_to(const FT_Vector *to, void *user) {
+    return put(static_cast<Walk *>(user), double(to->x), double(to->y)) ? 0 : 1;
+}
+
+static int conic_to(const FT_Vector *c, const FT_Vector *to, void *user) {
+    Walk *w = static_cast<Walk *>(user);
+    const double x0 = w->x, y0 = w->y;
+    for (int i = 1; i <= conic_pieces; ++i) {
+        const double t = double(i) / conic_pieces, u = 1.0 - t;
+        if (!put(w, u * u * x0 + 2 * u * t * double(c->x) + t * t * double(to->x),
+                 u * u * y0 + 2 * u * t * double(c->y) + t * t * double(to->y)))
+            return 1;
+    }
+    return 0;
+}
+
+static int cubic_to(const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *to, void *user) {
+    Walk *w = static_cast<Walk *>(user);
+    const double x0 = w->x, y0 = w->y;
+    for (int i = 1; i <= cubic_pieces; ++i) {
+        const double t = double(i) / cubic_pieces, u = 1.0 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        if (!put(w, a * x0 + b * double(c1->x) + c * double(c2->x) + d * double(to->x),
+                 a * y0 + b * double(c1->y) + c * double(c2->y) + d * double(to->y)))
+            return 1;
+    }
+    return 0;
+}
+
+bool otk_font_outline(uint32_t codepoint, OtkContours &out) {
+    out.points.clear();
+    out.ends.clear();
+    if (!load_unscaled(codepoint) || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+    FT_Outline *outline = &face->glyph->outline;
+    out.even_odd = (outline->flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+    static const FT_Outline_Funcs funcs = {move_to, line_to, conic_to, cubic_to, 0, 0};
+    Walk walk{&out};
+    if (FT_Outline_Decompose(outline, &funcs, &walk) != 0) return false;
+    return close_contour(&walk);
+}

@@ -1,0 +1,153 @@
+// kit_core.h - what the kit's logic files share among themselves (and with
+// the headless tests): the process-wide state, allocation, layout, the font
+// and its glyphs, and a few hooks for tests.
+//
+// Sections
+//   1. Process-wide state
+//   2. Messages and allocation
+//   3. Layout
+//   4. Font and glyphs
+//   5. Test hooks
+//
+// Nothing here includes an X or GL header; glyph tessellation keeps GLU to
+// its own file.
+#ifndef OTK_KIT_CORE_H
+#define OTK_KIT_CORE_H
+
+#include "otk_internal.h"
+
+#include <cstdint>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// 1. Process-wide state
+// ---------------------------------------------------------------------------
+
+struct OtkKitState {
+    const OtkPlatform *platform = nullptr;  // set once the window is open
+    int initial_width = 0, initial_height = 0;
+    int width = 0, height = 0;              // current size in pixels
+    bool mapped = false;                    // the first OtkUpdateCheck has run
+    bool painted = false;                   // at least one repaint since mapping
+    bool repaint_requested = false;
+    double last_repaint = 0.0;
+    bool display_lost = false;
+    OtkDrawList list;                       // reused frame after frame
+};
+
+extern OtkKitState otk_kit;
+
+// Looks of the kit's own parts.
+extern const OtkColor otk_window_background;
+extern const OtkColor otk_panel_border_color;
+extern const OtkColor otk_button_face, otk_button_light, otk_button_shade, otk_button_text;
+
+// Opens `platform` for a window of width x height pixels, loads the font
+// and creates OtkOuterWindow; any failure ends the process with status 1
+// after one "Error: " line on standard output.
+void otk_core_start(const OtkPlatform *platform, int width, int height);
+
+// ---------------------------------------------------------------------------
+// 2. Messages and allocation
+// ---------------------------------------------------------------------------
+
+// Writes "Otk Error: <text>" as one whole line on standard output.
+void otk_misuse(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// A zeroed object of the given class and kind, counted as live; nullptr
+// (with a message) when memory runs out.
+OtkObject *otk_object_new(int object_class, int kind, const char *operation);
+// A copy of `text` in memory of the kit; nullptr when memory runs out.
+char *otk_text_copy(const char *text, const char *operation);
+// Releases one object alone (its gadget data through its hook, its text).
+void otk_object_free(OtkObject *obj);
+
+// true when `parent` may take children; otherwise writes
+// "<operation> parent is not a container panel." and returns false.
+bool otk_check_container(const OtkObject *parent, const char *operation);
+// Links a new object in as the first child of `parent` and lays it out.
+void otk_link_first_child(OtkObject *parent, OtkObject *obj);
+
+// ---------------------------------------------------------------------------
+// 3. Layout
+// ---------------------------------------------------------------------------
+
+// Recomputes the extent of `obj` from its parent's extent (the whole
+// 100 x 100 window when it has none), then of everything below it.
+void otk_layout(OtkObject *obj);
+
+// The label's size in window units at its scale and stretch (unrotated:
+// width along x, height along y).
+void otk_text_extent(const OtkObject *label, float *width, float *height);
+
+// Window units per em at scale 1 and stretch 1: down (y units) and across
+// (x units, so that an em is as many pixels across as down at the
+// window's initial size).
+double otk_text_em_down(void);
+double otk_text_em_across(void);
+
+// ---------------------------------------------------------------------------
+// 4. Font and glyphs
+// ---------------------------------------------------------------------------
+
+// The base height of a line of text at scale 1, in window units: the line
+// spans the font's ascender to its descender.
+constexpr double otk_text_line_height = 4.0;
+
+// Loads the face from `file`, or the one fontconfig matches for
+// "sans-serif" when `file` is null. On failure writes its "Error: " line
+// on standard output and returns false. Loading again replaces nothing.
+bool otk_font_load(const char *file);
+bool otk_font_loaded(void);
+void otk_font_release(void);
+
+// Em-unit sizes of the face: ascender above the baseline, and the whole
+// line (ascender minus descender).
+double otk_font_ascender(void);
+double otk_font_line(void);
+
+struct OtkGlyph {
+    double advance = 0.0;        // em
+    bool tessellated = false;
+    std::vector<float> triangles;  // x, y pairs in em, y upwards; 3 per triangle
+};
+
+// The glyph of a code point, loaded (advance) on first use. nullptr only
+// when memory runs out.
+OtkGlyph *otk_glyph(uint32_t codepoint);
+// Fills in the glyph's triangles if it has none yet (once per glyph).
+void otk_glyph_tessellate(uint32_t codepoint, OtkGlyph *glyph);
+
+// Turns the glyph's outline into polygons (em units, y up) and the
+// polygons into triangles; false when the outline cannot be read.
+struct OtkContours {
+    std::vector<double> points;      // x, y pairs
+    std::vector<uint32_t> ends;      // index one past the last point of each contour
+    bool even_odd = false;           // fill rule of the outline
+};
+bool otk_font_outline(uint32_t codepoint, OtkContours &out);
+bool otk_tessellate(const OtkContours &contours, std::vector<float> &triangles);
+
+// Decodes one UTF-8 code point from `*s` and advances it; a byte that does
+// not start a valid sequence stands for itself (Latin-1).
+uint32_t otk_utf8_next(const unsigned char **s);
+
+// The sum of the advances of `text`, in em.
+double otk_text_advance(const char *text);
+
+// ---------------------------------------------------------------------------
+// 5. Test hooks
+// ---------------------------------------------------------------------------
+
+// Objects currently alive (the outer window included).
+long otk_live_objects(void);
+// Replaces the platform's clock (nullptr: the platform's own again).
+void otk_test_set_clock(double (*now)(void));
+// The next `n` allocations of the kit succeed and the one after fails;
+// n < 0 turns failing off.
+void otk_test_fail_allocation_after(long n);
+// Forgets that the window was mapped and painted, as if no OtkUpdateCheck
+// had run yet.
+void otk_test_reset_loop(void);
+
+#endif  // OTK_KIT_CORE_H

@@ -1,0 +1,190 @@
+// kit_loop.cpp - start-up, the event/repaint loop and the event interface
+// the platforms call.
+//
+// Sections
+//   1. State, looks and messages
+//   2. Start-up (OtkInitHeadless and the part shared with OtkInitWindow)
+//   3. Repaint requests and OtkUpdateCheck
+//   4. Events from the platform
+//   5. Test hooks of the loop
+#include "kit_core.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+// ---------------------------------------------------------------------------
+// 1. State, looks and messages
+// ---------------------------------------------------------------------------
+
+OtkKitState otk_kit;
+OtkObject *OtkOuterWindow = nullptr;
+
+// Thirty repaints a second scroll smoothly; the viewer builds a frame every
+// few milliseconds, so most checks in between only poll for events.
+const double otk_repaint_interval = 1.0 / 30;
+
+const OtkColor otk_window_background = {0.42f, 0.45f, 0.50f};
+const OtkColor otk_panel_border_color = {0.62f, 0.62f, 0.62f};
+const OtkColor otk_button_face = {0.82f, 0.82f, 0.80f};
+const OtkColor otk_button_light = {0.97f, 0.97f, 0.97f};
+const OtkColor otk_button_shade = {0.35f, 0.35f, 0.35f};
+const OtkColor otk_button_text = {0.08f, 0.08f, 0.10f};
+
+static double (*test_clock)(void) = nullptr;
+
+void otk_misuse(const char *format, ...) {
+    char line[400];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(line, sizeof line, format, ap);
+    va_end(ap);
+    // One call per line so that it never interleaves with other output.
+    printf("Otk Error: %s\n", line);
+    fflush(stdout);
+}
+
+OtkColor OtkSetColor(float r, float g, float b) { return OtkColor{r, g, b}; }
+
+// ---------------------------------------------------------------------------
+// 2. Start-up
+// ---------------------------------------------------------------------------
+
+[[noreturn]] static void fail_start(const char *line) {
+    if (line) printf("Error: %s\n", line);
+    fflush(stdout);
+    exit(1);
+}
+
+// The platform is closed at exit, unless its display has gone: talking to
+// a dead connection would only raise the same error again.
+static void shutdown_at_exit(void) {
+    if (otk_kit.platform && !otk_kit.display_lost) otk_kit.platform->close();
+    otk_kit.platform = nullptr;
+    otk_font_release();
+}
+
+void otk_core_start(const OtkPlatform *platform, int width, int height) {
+    if (otk_kit.platform) {
+        otk_misuse("the window is already open.");
+        return;
+    }
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
+        printf("Error: Otk cannot make a window of %d x %d pixels.\n", width, height);
+        fail_start(nullptr);
+    }
+    if (!platform->open(width, height)) fail_start(nullptr);  // it wrote its line
+    otk_kit.platform = platform;
+    atexit(shutdown_at_exit);
+    if (!otk_font_load(nullptr)) fail_start(nullptr);
+
+    otk_kit.initial_width = otk_kit.width = width;
+    otk_kit.initial_height = otk_kit.height = height;
+    OtkObject *outer = otk_object_new(OTK_CLASS_CONTAINER, OTK_KIND_PANEL, "OtkInitWindow");
+    if (!outer) fail_start("Otk ran out of memory at start-up.");
+    outer->width = outer->height = 100.f;
+    outer->color = otk_window_background;
+    outer->scale = outer->stretch = 1.f;
+    OtkOuterWindow = outer;
+    otk_layout(outer);
+}
+
+void OtkInitHeadless(int width, int height) { otk_core_start(&otk_null_platform, width, height); }
+
+void otk_window_size(int *width, int *height) {
+    if (width) *width = otk_kit.width;
+    if (height) *height = otk_kit.height;
+}
+
+// ---------------------------------------------------------------------------
+// 3. Repaint requests and OtkUpdateCheck
+// ---------------------------------------------------------------------------
+
+void Otk_ReDraw_Display(void) { otk_kit.repaint_requested = true; }
+
+static double now(void) { return test_clock ? test_clock() : otk_kit.platform->now(); }
+
+int OtkUpdateCheck(void) {
+    if (!otk_kit.platform || !OtkOuterWindow) {
+        otk_misuse("OtkUpdateCheck called before the window was opened.");
+        return 0;
+    }
+    if (!otk_kit.mapped) {
+        otk_kit.mapped = true;
+        otk_kit.platform->map();
+    }
+    otk_kit.platform->poll_events();  // may run a button's callback
+
+    const double t = now();
+    // The first repaint happens whatever was asked; after it, only a
+    // request that has waited out the interval leads to one.
+    bool due = !otk_kit.painted ||
+               (otk_kit.repaint_requested && t - otk_kit.last_repaint >= otk_repaint_interval);
+    if (!due) return 0;
+    otk_build_draw_list(otk_kit.list);
+    otk_kit.platform->present(otk_kit.list);
+    otk_kit.painted = true;
+    otk_kit.repaint_requested = false;
+    otk_kit.last_repaint = t;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// 4. Events from the platform
+// ---------------------------------------------------------------------------
+
+// The topmost button under (ux, uy): the one painted last, so newer
+// siblings before older ones and a container's contents before itself.
+// Hidden objects are never hit.
+static OtkObject *button_at(OtkObject *container, float ux, float uy) {
+    for (OtkObject *c = container->children; c; c = c->next) {
+        if (c->object_class == OTK_CLASS_CONTAINER) {
+            if (OtkObject *hit = button_at(c, ux, uy)) return hit;
+        } else if (c->object_class == OTK_CLASS_BUTTON) {
+            if (ux >= c->left && ux <= c->right && uy >= c->top && uy <= c->bottom) return c;
+        }
+    }
+    return nullptr;
+}
+
+void otk_event_click(int x, int y) {
+    if (!OtkOuterWindow || otk_kit.width <= 0 || otk_kit.height <= 0) return;
+    const float ux = float(x) * 100.f / float(otk_kit.width);
+    const float uy = float(y) * 100.f / float(otk_kit.height);
+    OtkObject *button = button_at(OtkOuterWindow, ux, uy);
+    if (button && button->callback) button->callback(button->callback_arg);
+}
+
+void otk_event_resize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    otk_kit.width = width;
+    otk_kit.height = height;
+    otk_kit.repaint_requested = true;
+}
+
+void otk_event_expose(void) { otk_kit.repaint_requested = true; }
+
+void otk_event_close(void) {
+    fflush(stdout);
+    exit(0);
+}
+
+void otk_event_lost_display(const char *message) {
+    otk_kit.display_lost = true;
+    fflush(stdout);
+    fprintf(stderr, "%s\n", message ? message : "Otk: the display was lost");
+    exit(1);
+}
+
+// ---------------------------------------------------------------------------
+// 5. Test hooks of the loop
+// ---------------------------------------------------------------------------
+
+void otk_test_set_clock(double (*clock)(void)) { test_clock = clock; }
+
+void otk_test_reset_loop(void) {
+    otk_kit.mapped = false;
+    otk_kit.painted = false;
+    otk_kit.repaint_requested = false;
+    otk_kit.last_repaint = 0.0;
+}

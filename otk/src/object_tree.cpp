@@ -1,0 +1,349 @@
+// object_tree.cpp - the object tree: allocation, making panels, buttons,
+// lines and boxes, layout, moving, detaching and removing.
+//
+// Sections
+//   1. Allocation and the live count
+//   2. Checks and linking
+//   3. Layout (extents in window units)
+//   4. Making objects
+//   5. Moving
+//   6. Detaching and the hidden list
+//   7. Removal
+//
+// Invariants: an object is in at most one list, its parent's `children`
+// (is_hidden false) or `hidden` (is_hidden true); parent is null exactly
+// when it is in neither. Extents always follow from the positions.
+#include "kit_core.h"
+
+#include <cstdlib>
+#include <cstring>
+
+// ---------------------------------------------------------------------------
+// 1. Allocation and the live count
+// ---------------------------------------------------------------------------
+
+static long live_objects = 0;
+static long allocations_before_failure = -1;  // < 0: never fail
+
+void otk_test_fail_allocation_after(long n) { allocations_before_failure = n; }
+long otk_live_objects(void) { return live_objects; }
+
+static void *kit_alloc(size_t size) {
+    if (allocations_before_failure == 0) return nullptr;
+    if (allocations_before_failure > 0) --allocations_before_failure;
+    return calloc(1, size);
+}
+
+OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
+    OtkObject *obj = static_cast<OtkObject *>(kit_alloc(sizeof(OtkObject)));
+    if (!obj) {
+        otk_misuse("%s is out of memory.", operation);
+        return nullptr;
+    }
+    obj->object_class = object_class;
+    obj->kind = kind;
+    obj->scale = obj->stretch = 1.f;
+    obj->thickness = 1.f;
+    ++live_objects;
+    return obj;
+}
+
+char *otk_text_copy(const char *text, const char *operation) {
+    const size_t n = strlen(text);
+    char *copy = static_cast<char *>(kit_alloc(n + 1));
+    if (!copy) {
+        otk_misuse("%s is out of memory.", operation);
+        return nullptr;
+    }
+    memcpy(copy, text, n + 1);
+    return copy;
+}
+
+void otk_object_free(OtkObject *obj) {
+    if (obj->gadget_release) obj->gadget_release(obj->gadget_data);
+    free(obj->text);
+    free(obj);
+    --live_objects;
+}
+
+// ---------------------------------------------------------------------------
+// 2. Checks and linking
+// ---------------------------------------------------------------------------
+
+bool otk_check_container(const OtkObject *parent, const char *operation) {
+    if (parent && parent->object_class == OTK_CLASS_CONTAINER) return true;
+    otk_misuse("%s parent is not a container panel.", operation);
+    return false;
+}
+
+void otk_link_first_child(OtkObject *parent, OtkObject *obj) {
+    obj->parent = parent;
+    obj->is_hidden = false;
+    obj->next = parent->children;
+    parent->children = obj;
+    otk_layout(obj);
+}
+
+// ---------------------------------------------------------------------------
+// 3. Layout
+// ---------------------------------------------------------------------------
+
+// A position p percent along a parent edge running from a to a + size.
+static float along(float a, float size, float p) { return a + p * size / 100.f; }
+
+static void layout_one(OtkObject *obj) {
+    float pl = 0.f, pt = 0.f, pw = 100.f, ph = 100.f;
+    if (const OtkObject *p = obj->parent) {
+        pl = p->left;
+        pt = p->top;
+        pw = p->right - p->left;
+        ph = p->bottom - p->top;
+    }
+    switch (obj->object_class) {
+    case OTK_CLASS_LINE:
+    case OTK_CLASS_BOX: {
+        const float ax = along(pl, pw, obj->x1), bx = along(pl, pw, obj->x2);
+        const float ay = along(pt, ph, obj->y1), by = along(pt, ph, obj->y2);
+        obj->left = ax < bx ? ax : bx;
+        obj->right = ax < bx ? bx : ax;
+        obj->top = ay < by ? ay : by;
+        obj->bottom = ay < by ? by : ay;
+        break;
+    }
+    case OTK_CLASS_TEXT: {
+        float w = 0.f, h = 0.f;
+        otk_text_extent(obj, &w, &h);
+        const float x = along(pl, pw, obj->x), y = along(pt, ph, obj->y);
+        obj->left = x;
+        if (obj->rotated) {
+            // Reads upwards from its position; its thickness runs to the right.
+            obj->right = x + h;
+            obj->top = y - w;
+            obj->bottom = y;
+        } else {
+            obj->right = x + w;
+            obj->top = y;
+            obj->bottom = y + h;
+        }
+        break;
+    }
+    default:  // containers and buttons
+        obj->left = along(pl, pw, obj->x);
+        obj->top = along(pt, ph, obj->y);
+        obj->right = obj->left + obj->width * pw / 100.f;
+        obj->bottom = obj->top + obj->height * ph / 100.f;
+        break;
+    }
+}
+
+static void layout_list(OtkObject *first) {
+    for (OtkObject *c = first; c; c = c->next) otk_layout(c);
+}
+
+void otk_layout(OtkObject *obj) {
+    layout_one(obj);
+    if (obj->object_class == OTK_CLASS_CONTAINER) {
+        layout_list(obj->children);
+        layout_list(obj->hidden);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 4. Making objects
+// ---------------------------------------------------------------------------
+
+OtkObject *OtkMakePanel(OtkObject *parent, int style, OtkColor color, float left, float top,
+                        float width, float height) {
+    if (!otk_check_container(parent, "OtkMakePanel")) return nullptr;
+    OtkObject *p = otk_object_new(OTK_CLASS_CONTAINER, OTK_KIND_PANEL, "OtkMakePanel");
+    if (!p) return nullptr;
+    p->style = style;
+    p->color = color;
+    p->x = left;
+    p->y = top;
+    p->width = width;
+    p->height = height;
+    otk_link_first_child(parent, p);
+    return p;
+}
+
+void Otk_Set_Object_Border_Thickness(OtkObject *obj, float thickness) {
+    if (!obj) {
+        otk_misuse("Otk_Set_Object_Border_Thickness called with no object.");
+        return;
+    }
+    obj->border = thickness;
+}
+
+OtkObject *OtkMakeButton(OtkObject *parent, const char *label, void (*callback)(void *), void *arg,
+                         float left, float top, float width, float height) {
+    if (!otk_check_container(parent, "OtkMakeButton")) return nullptr;
+    OtkObject *b = otk_object_new(OTK_CLASS_BUTTON, OTK_KIND_BUTTON, "OtkMakeButton");
+    if (!b) return nullptr;
+    b->text = otk_text_copy(label ? label : "", "OtkMakeButton");
+    if (!b->text) {
+        otk_object_free(b);
+        return nullptr;
+    }
+    b->callback = callback;
+    b->callback_arg = arg;
+    b->color = otk_button_face;
+    b->x = left;
+    b->y = top;
+    b->width = width;
+    b->height = height;
+    otk_link_first_child(parent, b);
+    return b;
+}
+
+static OtkObject *make_segment(int object_class, const char *operation, OtkObject *parent,
+                               OtkColor color, float thickness, float x1, float y1, float x2,
+                               float y2) {
+    if (!otk_check_container(parent, operation)) return nullptr;
+    OtkObject *s = otk_object_new(object_class, object_class, operation);
+    if (!s) return nullptr;
+    s->color = color;
+    s->thickness = thickness;
+    s->x1 = x1;
+    s->y1 = y1;
+    s->x2 = x2;
+    s->y2 = y2;
+    s->x = x1;
+    s->y = y1;
+    otk_link_first_child(parent, s);
+    return s;
+}
+
+OtkObject *Otk_Add_BoundingBox(OtkObject *parent, OtkColor color, float thickness, float x1,
+                               float y1, float x2, float y2) {
+    return make_segment(OTK_CLASS_BOX, "Otk_Add_BoundingBox", parent, color, thickness, x1, y1, x2, y2);
+}
+
+OtkObject *Otk_Add_Line(OtkObject *parent, OtkColor color, float thickness, float x1, float y1,
+                        float x2, float y2) {
+    return make_segment(OTK_CLASS_LINE, "Otk_Add_Line", parent, color, thickness, x1, y1, x2, y2);
+}
+
+// ---------------------------------------------------------------------------
+// 5. Moving
+// ---------------------------------------------------------------------------
+
+// Lines and boxes move as a whole: their first point goes where asked and
+// the second keeps its offset from it.
+void Otk_move_object(OtkObject *obj, int absolute, float x, float y) {
+    if (!obj) {
+        otk_misuse("Otk_move_object called with no object.");
+        return;
+    }
+    if (obj == OtkOuterWindow) {
+        otk_misuse("Otk_move_object cannot move the outer window.");
+        return;
+    }
+    const float dx = absolute ? x - obj->x : x, dy = absolute ? y - obj->y : y;
+    if (obj->object_class == OTK_CLASS_LINE || obj->object_class == OTK_CLASS_BOX) {
+        obj->x1 += dx;
+        obj->y1 += dy;
+        obj->x2 += dx;
+        obj->y2 += dy;
+        obj->x = obj->x1;
+        obj->y = obj->y1;
+    } else if (absolute) {
+        obj->x = x;
+        obj->y = y;
+    } else {
+        obj->x += dx;
+        obj->y += dy;
+    }
+    otk_layout(obj);
+}
+
+// ---------------------------------------------------------------------------
+// 6. Detaching and the hidden list
+// ---------------------------------------------------------------------------
+
+// Unlinks obj from the list starting at *head; false if it is not there.
+static bool unlink_from(OtkObject **head, OtkObject *obj) {
+    for (OtkObject **p = head; *p; p = &(*p)->next)
+        if (*p == obj) {
+            *p = obj->next;
+            obj->next = nullptr;
+            return true;
+        }
+    return false;
+}
+
+void Otk_object_detach(OtkObject *obj) {
+    if (!obj || !obj->parent || obj->is_hidden) {
+        otk_misuse("Otk_object_detach object is not a visible child of a panel.");
+        return;
+    }
+    if (unlink_from(&obj->parent->children, obj)) obj->parent = nullptr;
+}
+
+void Otk_object_attach_hidden(OtkObject *parent, OtkObject *obj) {
+    if (!otk_check_container(parent, "Otk_object_attach_hidden")) return;
+    if (!obj || obj->parent || obj == OtkOuterWindow) {
+        otk_misuse("Otk_object_attach_hidden object is not detached.");
+        return;
+    }
+    // Attaching an object below itself would make the tree a loop.
+    for (const OtkObject *a = parent; a; a = a->parent)
+        if (a == obj) {
+            otk_misuse("Otk_object_attach_hidden cannot attach an object below itself.");
+            return;
+        }
+    OtkObject **tail = &parent->hidden;
+    while (*tail) tail = &(*tail)->next;
+    *tail = obj;
+    obj->next = nullptr;
+    obj->parent = parent;
+    obj->is_hidden = true;
+    otk_layout(obj);
+}
+
+void Otk_object_detach_hidden(OtkObject *obj) {
+    if (!obj || !obj->parent || !obj->is_hidden) {
+        otk_misuse("Otk_object_detach_hidden object is not a hidden child of a panel.");
+        return;
+    }
+    if (unlink_from(&obj->parent->hidden, obj)) {
+        obj->parent = nullptr;
+        obj->is_hidden = false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 7. Removal
+// ---------------------------------------------------------------------------
+
+// Takes the object out of its list, then releases it and everything below
+// it without recursion: each released object's children and hidden list are
+// spliced in front of the work list first, so depth costs no stack.
+void Otk_RemoveObject(OtkObject *obj) {
+    if (!obj) {
+        otk_misuse("Otk_RemoveObject called with no object.");
+        return;
+    }
+    if (obj == OtkOuterWindow) {
+        otk_misuse("Otk_RemoveObject cannot remove the outer window.");
+        return;
+    }
+    if (obj->parent) unlink_from(obj->is_hidden ? &obj->parent->hidden : &obj->parent->children, obj);
+    obj->parent = nullptr;
+    obj->next = nullptr;
+
+    OtkObject *work = obj;
+    while (work) {
+        OtkObject *n = work;
+        work = n->next;
+        for (OtkObject *list : {n->hidden, n->children}) {
+            if (!list) continue;
+            OtkObject *tail = list;
+            while (tail->next) tail = tail->next;
+            tail->next = work;
+            work = list;
+        }
+        otk_object_free(n);
+    }
+    Otk_ReDraw_Display();
+}
