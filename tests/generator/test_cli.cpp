@@ -272,6 +272,7 @@ TEST_F(Program, AssertionWhenMemoryRunsOut) {
   // between systems: take the largest limit at which generation fails.
   Result r;
   for (rlim_t mb = 9; mb >= 3 && r.status != 255; --mb) {
+    fs::remove(dir / "never.txt");  // left by a limit at which the run succeeded
     Launch l = with({"-f", "never.txt"});
     l.address_space = mb << 20;
     r = run(l);
