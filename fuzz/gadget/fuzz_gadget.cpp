@@ -1,0 +1,123 @@
+// fuzz_gadget.cpp - arbitrary bounds, tick counts, windows, values and point
+// counts into the plot gadget on the headless kit.
+//
+// Each input is a list of operations on one fresh plot: set the axes, draw
+// data, start a strip chart, add points, autoscale. After every operation
+// the plot must hold its three fixed parts, at most one range holder, and no
+// more objects than the tick caps plus the segments fed in so far.
+#include "gadget_lib.h"
+#include "gadget_ticks.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Reader {
+    const uint8_t *p;
+    size_t left;
+    bool empty() const { return left == 0; }
+    uint8_t byte() {
+        if (left == 0) return 0;
+        left--;
+        return *p++;
+    }
+    template <typename T> T raw() {
+        T v{};
+        unsigned char b[sizeof(T)] = {};
+        for (auto &c : b) c = byte();
+        std::memcpy(&v, b, sizeof(T));
+        return v;
+    }
+};
+
+const OtkColor kWhite{1, 1, 1}, kGrey{0.25f, 0.25f, 0.25f}, kRed{1, 0, 0};
+
+// Tick counts: mostly small, sometimes anything at all.
+int tick_count(Reader &r) {
+    const uint8_t b = r.byte();
+    if (b < 200) return b % 12;
+    return r.raw<int32_t>();
+}
+
+void check(const OtkObject *plot, size_t segments) {
+    size_t total = 0, fixed = 0, hidden = 0;
+    for (const OtkObject *c = plot->children; c != nullptr; c = c->next) {
+        total++;
+        if (c->kind == OTK_KIND_XYGRAPH) fixed++;
+    }
+    for (const OtkObject *h = plot->hidden; h != nullptr; h = h->next) hidden++;
+    if (fixed != 3 || hidden > 1 || total > 3 + 4 * GADGET_MAX_TICKS + segments) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static bool started = false;
+    if (!started) {
+        OtkInitHeadless(640, 480);
+        started = true;
+    }
+    OtkObject *plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, kWhite, kGrey);
+    if (plot == nullptr) __builtin_trap();
+
+    Reader r{data, size};
+    std::vector<float> xs, ys;
+    size_t segments = 0;  // an upper bound on the trace segments on the plot
+    for (int op = 0; op < 64 && !r.empty(); op++) {
+        const int kind = r.byte() % 5;
+        switch (kind) {
+        case 0: {
+            const int cx = tick_count(r), cy = tick_count(r);
+            const float x1 = r.raw<float>(), x2 = r.raw<float>(), y1 = r.raw<float>(),
+                        y2 = r.raw<float>();
+            Otk_Plot_Set_Axes(plot, cx, cy, x1, x2, y1, y2, kWhite, kGrey);
+            segments = 0;
+            break;
+        }
+        case 1:
+        case 4: {
+            // A count that may be negative or larger than the points given;
+            // the arrays always hold at least max(count, 0) points.
+            const int8_t asked = static_cast<int8_t>(r.byte());
+            const size_t n = asked > 0 ? static_cast<size_t>(asked) : 0;
+            xs.assign(n, 0.0f);
+            ys.assign(n, 0.0f);
+            for (size_t i = 0; i < n && !r.empty(); i++) {
+                xs[i] = r.raw<float>();
+                ys[i] = r.raw<float>();
+            }
+            if (n == 0) {
+                xs.push_back(0);
+                ys.push_back(0);
+            }
+            if (kind == 1) {
+                Otk_Plot_Data(plot, asked, xs.data(), ys.data(), kRed);
+                segments += n;
+            } else {
+                Otk_Plot_Data_AutoScaled(plot, asked, xs.data(), ys.data(), tick_count(r),
+                                         tick_count(r), kRed, kWhite, kGrey);
+                segments = n;
+            }
+            break;
+        }
+        case 2: {
+            const uint8_t b = r.byte();
+            const int window = b < 128 ? b % 40 - 4 : r.raw<int32_t>();
+            Otk_StripChart_Init(plot, window, r.raw<float>(), r.raw<float>(), kWhite, kGrey, kRed);
+            segments = 0;
+            break;
+        }
+        case 3: {
+            const int times = r.byte() % 16;
+            for (int i = 0; i < times; i++) Otk_StripChart_AddPoint(plot, r.raw<float>());
+            segments += 64 * 16;  // a strip chart holds at most the values added
+            break;
+        }
+        }
+        check(plot, segments);
+    }
+    Otk_RemoveObject(plot);
+    return 0;
+}
