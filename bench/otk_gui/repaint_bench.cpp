@@ -122,5 +122,8 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Before the server stops with `server`: the kit's own close at exit
+    // would find the connection gone and report it.
+    otk_x11_platform.close();
     return 0;
 }

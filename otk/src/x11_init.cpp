@@ -139,14 +139,22 @@ static double x11_now(void) {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+// Closing releases the window, its context and its colormap, but parks the
+// connection itself until the process ends (or until the next close, when
+// a newer connection holds the driver): closing the last GLX connection
+// makes Mesa unload its driver, whose one-time allocations then read as
+// leaks to LeakSanitizer and valgrind in every program that uses the kit.
+// The server frees everything of ours when the process ends.
+static Display *parked_display = nullptr;
+
 static void x11_close(void) {
     if (!otk_x11.display) return;
     otk_glx_destroy_context();
     otk_x11_destroy_window();
     if (otk_x11.visual) XFree(otk_x11.visual);
-    XCloseDisplay(otk_x11.display);
-    // XCloseDisplay does not call the handler; a later connection sets it again.
-    XSetIOErrorHandler(nullptr);
+    XSync(otk_x11.display, False);
+    if (parked_display) XCloseDisplay(parked_display);
+    parked_display = otk_x11.display;
     otk_x11 = OtkX11State();
 }
 

@@ -160,9 +160,12 @@ bool near(const uint8_t *px, int r, int g, int b, int tol = 8) {
                                          << g << " " << b;
 }
 
+void ignore_click(void *) {}
+
 // The scene of the picture tests, in percent of the window: a blue panel,
-// a red line across the window, a green box, and a white label.
+// a red line across the window, a green box, a white label and a button.
 void build_scene() {
+    OtkMakeButton(OtkOuterWindow, " Exit ", ignore_click, nullptr, 45, 95, 10, 4);
     OtkMakePanel(OtkOuterWindow, 0, OtkSetColor(0, 0, 1), 10, 10, 50, 50);
     Otk_Add_Line(OtkOuterWindow, OtkSetColor(1, 0, 0), 3, 0, 80, 100, 80);
     Otk_Add_BoundingBox(OtkOuterWindow, OtkSetColor(0, 1, 0), 2, 70, 20, 90, 40);
