@@ -9,6 +9,7 @@
 #include "gadget_ticks.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -53,12 +54,20 @@ void check(const OtkObject *plot, size_t segments) {
 
 }  // namespace
 
+// The font library keeps its configuration for the life of the process;
+// the leak check at exit is told so (and of nothing of ours).
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+// The kit starts once, before the fuzzer watches for leaks: its font
+// library keeps what it loads for the life of the process. The gadget's
+// messages go nowhere, to keep the run's log readable.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 0;
+    OtkInitHeadless(640, 480);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static bool started = false;
-    if (!started) {
-        OtkInitHeadless(640, 480);
-        started = true;
-    }
     OtkObject *plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, kWhite, kGrey);
     if (plot == nullptr) __builtin_trap();
 
