@@ -22,7 +22,13 @@ namespace {
 
 struct Builder {
     OtkDrawList &list;
-    float sx, sy;  // pixels per window unit across and down
+    float w, h;    // window size in pixels
+    double sx, sy;  // pixels per window unit across and down, for sizes
+
+    // Window units to pixels. Multiplying by the size before dividing keeps
+    // round positions exact (50 units of 480 pixels are 240, not 240.00002).
+    float px(float ux) const { return ux * w / 100.f; }
+    float py(float uy) const { return uy * h / 100.f; }
 
     // Opens or extends the last batch for `count` more vertices of `mode`:
     // consecutive primitives of one mode (and line width) share a batch.
@@ -98,10 +104,10 @@ void label(Builder &b, const OtkObject *o) {
     const double across_units = otk_text_em_across() * s * a;  // x units per em of reading
     const double down_units = otk_text_em_down() * s / a;      // y units per em of height
     if (o->rotated)
-        text(b, o->text, o->color, o->left * b.sx, o->bottom * b.sy, across_units * b.sy,
+        text(b, o->text, o->color, b.px(o->left), b.py(o->bottom), across_units * b.sy,
              down_units * b.sx, true);
     else
-        text(b, o->text, o->color, o->left * b.sx, o->top * b.sy, across_units * b.sx,
+        text(b, o->text, o->color, b.px(o->left), b.py(o->top), across_units * b.sx,
              down_units * b.sy, false);
 }
 
@@ -110,11 +116,12 @@ void label(Builder &b, const OtkObject *o) {
 // ---------------------------------------------------------------------------
 
 void panel(Builder &b, const OtkObject *o) {
-    const float x0 = o->left * b.sx, y0 = o->top * b.sy, x1 = o->right * b.sx, y1 = o->bottom * b.sy;
+    const float x0 = b.px(o->left), y0 = b.py(o->top), x1 = b.px(o->right), y1 = b.py(o->bottom);
     b.rect(x0, y0, x1, y1, o->color);
     if (o->border > 0.f) {
         // The border lies inside the panel, at least a pixel wide.
-        const float bx = std::fmax(1.f, o->border * b.sx), by = std::fmax(1.f, o->border * b.sy);
+        const float bx = std::fmax(1.f, float(o->border * b.sx)),
+                    by = std::fmax(1.f, float(o->border * b.sy));
         const OtkColor c = otk_panel_border_color;
         b.rect(x0, y0, x1, y0 + by, c);
         b.rect(x0, y1 - by, x1, y1, c);
@@ -127,8 +134,8 @@ void panel(Builder &b, const OtkObject *o) {
 // corners are filled.
 void box(Builder &b, const OtkObject *o) {
     const float w = pixel_width(o->thickness), off = centre_offset(w), half = w / 2;
-    const float x0 = o->left * b.sx + off, y0 = o->top * b.sy + off;
-    const float x1 = o->right * b.sx + off, y1 = o->bottom * b.sy + off;
+    const float x0 = b.px(o->left) + off, y0 = b.py(o->top) + off;
+    const float x1 = b.px(o->right) + off, y1 = b.py(o->bottom) + off;
     b.line(x0 - half, y0, x1 + half, y0, o->color, w);
     b.line(x1, y0, x1, y1, o->color, w);
     b.line(x1 + half, y1, x0 - half, y1, o->color, w);
@@ -142,13 +149,13 @@ void segment(Builder &b, const OtkObject *o) {
     const float w = pixel_width(o->thickness), off = centre_offset(w);
     const float ax = pl + o->x1 * pw / 100.f, ay = pt + o->y1 * ph / 100.f;
     const float bx = pl + o->x2 * pw / 100.f, by = pt + o->y2 * ph / 100.f;
-    b.line(ax * b.sx + off, ay * b.sy + off, bx * b.sx + off, by * b.sy + off, o->color, w);
+    b.line(b.px(ax) + off, b.py(ay) + off, b.px(bx) + off, b.py(by) + off, o->color, w);
 }
 
 // A raised face: light edges top and left, shaded bottom and right, and the
 // label centred, as large as fits.
 void button(Builder &b, const OtkObject *o) {
-    const float x0 = o->left * b.sx, y0 = o->top * b.sy, x1 = o->right * b.sx, y1 = o->bottom * b.sy;
+    const float x0 = b.px(o->left), y0 = b.py(o->top), x1 = b.px(o->right), y1 = b.py(o->bottom);
     b.rect(x0, y0, x1, y1, o->color);
     b.line(x0, y0 + 0.5f, x1, y0 + 0.5f, otk_button_light, 1.f);
     b.line(x0 + 0.5f, y0, x0 + 0.5f, y1, otk_button_light, 1.f);
@@ -162,7 +169,7 @@ void button(Builder &b, const OtkObject *o) {
     const double s = std::fmin(0.85 * bw / w0, 0.75 * bh / h0);
     if (!(s > 0.0)) return;
     const double tx = double(o->left) + (bw - w0 * s) / 2, ty = double(o->top) + (bh - h0 * s) / 2;
-    text(b, o->text, otk_button_text, float(tx * b.sx), float(ty * b.sy),
+    text(b, o->text, otk_button_text, b.px(float(tx)), b.py(float(ty)),
          otk_text_em_across() * s * b.sx, otk_text_em_down() * s * b.sy, false);
 }
 
@@ -202,7 +209,7 @@ void otk_build_draw_list(OtkDrawList &list) {
     otk_window_size(&w, &h);
     list.reset(w, h, OtkOuterWindow ? OtkOuterWindow->color : otk_window_background);
     if (!OtkOuterWindow || w <= 0 || h <= 0) return;
-    Builder b{list, float(w) / 100.f, float(h) / 100.f};
+    Builder b{list, float(w), float(h), double(w) / 100.0, double(h) / 100.0};
     try {
         // The outer window's background is the list's clear colour.
         contents(b, OtkOuterWindow);

@@ -48,8 +48,12 @@ static bool match_sans(char *path, size_t size, int *index) {
     return found;
 }
 
+static const char *font_file_for_tests = nullptr;
+void otk_test_set_font_file(const char *file) { font_file_for_tests = file; }
+
 bool otk_font_load(const char *file) {
     if (face) return true;
+    if (!file) file = font_file_for_tests;
     char path[4096];
     int index = 0;
     if (file) {

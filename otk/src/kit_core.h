@@ -146,6 +146,9 @@ void otk_test_set_clock(double (*now)(void));
 // The next `n` allocations of the kit succeed and the one after fails;
 // n < 0 turns failing off.
 void otk_test_fail_allocation_after(long n);
+// Start-up reads this font file instead of asking fontconfig (nullptr:
+// ask fontconfig again).
+void otk_test_set_font_file(const char *file);
 // Forgets that the window was mapped and painted, as if no OtkUpdateCheck
 // had run yet.
 void otk_test_reset_loop(void);

@@ -1,0 +1,173 @@
+// test_loop.cpp - OtkUpdateCheck and the event interface: mapping once,
+// the repaint throttle on a fake clock, clicks on buttons, resizing, the
+// window manager's close and a lost display.
+#include "kit_fixture.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// A platform that records what the loop asks of it and can deliver events
+// from inside poll_events, as a real one does.
+struct Recorder {
+    int maps = 0, polls = 0, presents = 0;
+    size_t last_vertices = 0;
+    double clock = 0;
+    std::function<void()> events;
+};
+Recorder rec;
+
+const OtkPlatform recording_platform = {
+    "recording",
+    [](int, int) { return true; },
+    [] { ++rec.maps; },
+    [] {
+        ++rec.polls;
+        if (rec.events) {
+            auto deliver = rec.events;
+            rec.events = nullptr;
+            deliver();
+        }
+    },
+    [](const OtkDrawList &l) {
+        ++rec.presents;
+        rec.last_vertices = l.vertices.size();
+    },
+    [] { return rec.clock; },
+    [] {},
+};
+
+class Loop : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        saved = otk_kit.platform;
+        otk_kit.platform = &recording_platform;
+        rec = Recorder();
+        otk_test_reset_loop();
+    }
+    void TearDown() override {
+        otk_kit.platform = saved;
+        otk_test_set_clock(nullptr);
+        otk_test_reset_loop();
+        KitTest::TearDown();
+    }
+    const OtkPlatform *saved = nullptr;
+};
+
+int clicked = 0;
+void click_callback(void *arg) { clicked = *static_cast<int *>(arg); }
+
+}  // namespace
+
+TEST_F(Loop, TheFirstCheckMapsAndRepaintsThenOnlyRequestsAfterTheIntervalDo) {
+    const double i = otk_repaint_interval;
+    struct Step {
+        double t;
+        bool request;
+        int repainted;
+    };
+    const Step steps[] = {
+        {0.0, false, 1},            // the first check repaints whatever was asked
+        {0.001, false, 0},          // nothing asked
+        {0.002, true, 0},           // asked, but too soon
+        {i * 0.99, false, 0},       // still too soon; the request waits
+        {i, false, 1},              // the interval has passed
+        {i * 5, false, 0},          // long after, but nothing asked
+        {i * 5.5, true, 1},         // asked after a quiet spell: at once
+        {i * 6.4, true, 0},
+        {i * 6.5, false, 1},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.t);
+        rec.clock = s.t;
+        if (s.request) Otk_ReDraw_Display();
+        EXPECT_EQ(OtkUpdateCheck(), s.repainted);
+    }
+    EXPECT_EQ(rec.maps, 1);
+    EXPECT_EQ(rec.polls, int(sizeof steps / sizeof steps[0]));
+    EXPECT_EQ(rec.presents, 4);
+}
+
+// Removing an object, resizing and exposure all ask for a repaint.
+TEST_F(Loop, RemovalResizeAndExposeRequestARepaint) {
+    OtkUpdateCheck();
+    const std::function<void()> causes[] = {
+        [] { Otk_RemoveObject(Otk_Add_Line(OtkOuterWindow, OtkColor{1, 1, 1}, 1, 0, 0, 1, 1)); },
+        [] { rec.events = [] { otk_event_resize(640, 480); }; },
+        [] { rec.events = [] { otk_event_expose(); }; },
+    };
+    for (const auto &cause : causes) {
+        rec.clock += 1;
+        EXPECT_EQ(OtkUpdateCheck(), 0);
+        cause();
+        EXPECT_EQ(OtkUpdateCheck(), 1);
+    }
+}
+
+// The clock can also be replaced without replacing the platform.
+TEST_F(Loop, AnInjectedClockDrivesTheThrottle) {
+    static double fake = 100;
+    otk_test_set_clock([] { return fake; });
+    rec.clock = -1e9;  // ignored while the injected clock is set
+    EXPECT_EQ(OtkUpdateCheck(), 1);
+    Otk_ReDraw_Display();
+    EXPECT_EQ(OtkUpdateCheck(), 0);
+    fake += 2 * otk_repaint_interval;
+    EXPECT_EQ(OtkUpdateCheck(), 1);
+}
+
+// Clicks reach the topmost button under the pointer, inside OtkUpdateCheck,
+// in pixels of the current window size; hidden buttons are never hit.
+TEST_F(Loop, ClicksRunTheCallbackOfTheTopmostButton) {
+    static int old_arg = 1, new_arg = 2, inner_arg = 3, hidden_arg = 4;
+    OtkMakeButton(OtkOuterWindow, "old", click_callback, &old_arg, 0, 0, 50, 50);
+    OtkMakeButton(OtkOuterWindow, "new", click_callback, &new_arg, 25, 25, 50, 50);
+    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, OtkColor{0, 0, 0}, 60, 60, 40, 40);
+    OtkMakeButton(p, "inner", click_callback, &inner_arg, 50, 50, 50, 50);
+    OtkObject *h = OtkMakeButton(p, "hidden", click_callback, &hidden_arg, 0, 60, 40, 40);
+    Otk_object_detach(h);
+    Otk_object_attach_hidden(p, h);
+    struct Case {
+        int w, h, x, y, expect;
+    };
+    const Case cases[] = {
+        {640, 480, 10, 10, 1},     // only the old one
+        {640, 480, 200, 150, 2},   // both: the newer is on top
+        {640, 480, 400, 300, 2},
+        {640, 480, 630, 470, 3},   // inside the panel
+        {640, 480, 400, 440, 0},   // on the panel where the hidden one is
+        {320, 240, 10, 10, 1},     // after a resize, pixels of the new size
+        {320, 240, 100, 75, 2},
+        {320, 240, 315, 235, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " in " + std::to_string(c.w));
+        clicked = 0;
+        rec.events = [c] {
+            otk_event_resize(c.w, c.h);
+            otk_event_click(c.x, c.y);
+        };
+        OtkUpdateCheck();
+        EXPECT_EQ(clicked, c.expect);
+    }
+    otk_event_resize(640, 480);
+}
+
+TEST(Events, CloseEndsTheProcessWithStatusZeroAndFlushesOutput) {
+    headless_kit();
+    ChildEnd end = in_child([] {
+        printf("pending");  // not yet flushed
+        otk_event_close();
+    });
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.out, "pending");
+}
+
+TEST(Events, ALostDisplayEndsTheProcessWithStatusOne) {
+    headless_kit();
+    ChildEnd end = in_child([] { otk_event_lost_display("X11: the connection to the display was lost"); });
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.err, "X11: the connection to the display was lost\n");
+}
