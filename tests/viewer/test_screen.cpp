@@ -22,13 +22,14 @@ XvfbServer &server() {
 }
 
 // Colour classes of the look: frame yellow, grid dark grey, labels white,
-// trace red (with some tolerance for smoothing of edges).
+// trace red (with some tolerance: a one-pixel line that falls between two
+// rows of pixels is drawn at half strength in both).
 bool yellow(const uint8_t *p) { return p[0] > 180 && p[1] > 180 && p[2] < 90; }
 bool grey(const uint8_t *p) {
-    return p[0] > 40 && p[0] < 100 && std::abs(p[0] - p[1]) < 12 && std::abs(p[1] - p[2]) < 12;
+    return p[0] > 20 && p[0] < 100 && std::abs(p[0] - p[1]) < 12 && std::abs(p[1] - p[2]) < 12;
 }
 bool white(const uint8_t *p) { return p[0] > 180 && p[1] > 180 && p[2] > 180; }
-bool red(const uint8_t *p) { return p[0] > 150 && p[1] < 90 && p[2] < 90; }
+bool red(const uint8_t *p) { return p[0] > 60 && p[1] < 40 && p[2] < 40; }
 
 // Pixel coordinates of a plot-panel position (percent of the panel) in a
 // 640 x 480 window: the panel spans left 2, top 4, width 96, height 90.
@@ -78,8 +79,8 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
         x[i] = float(i);
         y[i] = float(0.4 + 0.8 * std::sin(i * 6.283185307179586 / 512));
     }
-    y[100] = -0.4f;  // the extremes, exactly
-    y[228] = 1.2f;
+    y[384] = -0.4f;  // the extremes of the wave, exactly
+    y[128] = 1.2f;
     xwin_init();
     xwin_set_plot(1024, -0.4f, 1.2f);
     xwin_redraw_plot(1024, x.data(), y.data());
