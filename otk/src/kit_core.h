@@ -59,8 +59,11 @@ void otk_misuse(const char *format, ...) __attribute__((format(printf, 1, 2)));
 OtkObject *otk_object_new(int object_class, int kind, const char *operation);
 // A copy of `text` in memory of the kit; nullptr when memory runs out.
 char *otk_text_copy(const char *text, const char *operation);
-// Releases one object alone (its gadget data through its hook, its text).
+// Releases one object alone (its gadget data through its hook, its text);
+// its memory is kept for the next otk_object_new.
 void otk_object_free(OtkObject *obj);
+// Returns the memory of released objects to the system (at exit).
+void otk_object_pool_release(void);
 
 // true when `parent` may take children; otherwise writes
 // "<operation> parent is not a container panel." and returns false.

@@ -62,6 +62,7 @@ static void shutdown_at_exit(void) {
     if (otk_kit.platform && !otk_kit.display_lost) otk_kit.platform->close();
     otk_kit.platform = nullptr;
     otk_font_release();
+    otk_object_pool_release();
 }
 
 void otk_core_start(const OtkPlatform *platform, int width, int height) {

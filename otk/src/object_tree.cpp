@@ -28,14 +28,43 @@ static long allocations_before_failure = -1;  // < 0: never fail
 void otk_test_fail_allocation_after(long n) { allocations_before_failure = n; }
 long otk_live_objects(void) { return live_objects; }
 
-static void *kit_alloc(size_t size) {
-    if (allocations_before_failure == 0) return nullptr;
+// Every allocation of the kit asks here first, so tests can make any one of
+// them fail.
+static bool allocation_allowed(void) {
+    if (allocations_before_failure == 0) return false;
     if (allocations_before_failure > 0) --allocations_before_failure;
-    return calloc(1, size);
+    return true;
+}
+
+static void *kit_alloc(size_t size) { return allocation_allowed() ? calloc(1, size) : nullptr; }
+
+// Released objects are kept for reuse, linked through `next`: the viewer
+// removes and remakes about a thousand objects every frame, and reusing
+// them costs far less than returning them to the allocator. The pool never
+// holds more than pool_limit objects.
+static OtkObject *pool = nullptr;
+static long pooled = 0;
+constexpr long pool_limit = 8192;
+
+void otk_object_pool_release(void) {
+    while (pool) {
+        OtkObject *o = pool;
+        pool = o->next;
+        free(o);
+    }
+    pooled = 0;
 }
 
 OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
-    OtkObject *obj = static_cast<OtkObject *>(kit_alloc(sizeof(OtkObject)));
+    OtkObject *obj = nullptr;
+    if (pool && allocation_allowed()) {
+        obj = pool;
+        pool = obj->next;
+        --pooled;
+        memset(static_cast<void *>(obj), 0, sizeof *obj);
+    } else if (!pool) {
+        obj = static_cast<OtkObject *>(kit_alloc(sizeof(OtkObject)));
+    }
     if (!obj) {
         otk_misuse("%s is out of memory.", operation);
         return nullptr;
@@ -62,8 +91,14 @@ char *otk_text_copy(const char *text, const char *operation) {
 void otk_object_free(OtkObject *obj) {
     if (obj->gadget_release) obj->gadget_release(obj->gadget_data);
     free(obj->text);
-    free(obj);
     --live_objects;
+    if (pooled < pool_limit) {
+        obj->next = pool;
+        pool = obj;
+        ++pooled;
+    } else {
+        free(obj);
+    }
 }
 
 // ---------------------------------------------------------------------------
