@@ -74,7 +74,11 @@ float centre_offset(float width) { return (long(std::lround(width)) % 2) ? 0.5f 
 // glyph tops face left, the baseline one ascender right of ox.
 void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double along, double across,
           bool rotated) {
-    if (!s || !*s) return;
+    // A label measured from nothing (an empty text fitted to a size) can
+    // end up with an infinite or undefined scale: it has nothing to show.
+    if (!s || !*s || !std::isfinite(along) || !std::isfinite(across) || !std::isfinite(ox) ||
+        !std::isfinite(oy))
+        return;
     const double asc = otk_font_ascender();
     double pen = 0.0;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
@@ -149,6 +153,8 @@ void segment(Builder &b, const OtkObject *o) {
     const float w = pixel_width(o->thickness), off = centre_offset(w);
     const float ax = pl + o->x1 * pw / 100.f, ay = pt + o->y1 * ph / 100.f;
     const float bx = pl + o->x2 * pw / 100.f, by = pt + o->y2 * ph / 100.f;
+    // A point that is not a number (a sample read as "nan") has no place.
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
     b.line(b.px(ax) + off, b.py(ay) + off, b.px(bx) + off, b.py(by) + off, o->color, w);
 }
 

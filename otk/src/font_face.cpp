@@ -25,11 +25,13 @@ static FT_Library library = nullptr;
 static FT_Face face = nullptr;
 static double units_per_em = 1.0;
 static double ascender_em = 0.8, line_em = 1.0;
+static bool fontconfig_started = false;
 static std::unordered_map<uint32_t, OtkGlyph> *glyphs = nullptr;
 
 // The file fontconfig matches for "sans-serif"; false when it has none.
 static bool match_sans(char *path, size_t size, int *index) {
     if (!FcInit()) return false;
+    fontconfig_started = true;
     FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif"));
     if (!pattern) return false;
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -107,6 +109,9 @@ void otk_font_release(void) {
     face = nullptr;
     if (library) FT_Done_FreeType(library);
     library = nullptr;
+    // Nothing of fontconfig is held once the file name is known.
+    if (fontconfig_started) FcFini();
+    fontconfig_started = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -178,3 +178,19 @@ TEST_F(DrawList, ContentScalesWithTheWindowAndBuffersAreReused) {
     EXPECT_EQ(l.vertices[1].x, 320.5f);
     EXPECT_EQ(l.vertices[1].y, 192.5f);
 }
+
+// Whatever numbers objects were given, the list holds only finite pixels.
+TEST_F(DrawList, ObjectsWithoutFinitePositionsAreLeftOut) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    Otk_Add_Line(OtkOuterWindow, grey(1), 1, 0, nan, 10, 10);
+    Otk_Add_Line(OtkOuterWindow, grey(1), 1, inf, 0, 10, 10);
+    OtkObject *t = OtkMakeTextLabel(OtkOuterWindow, "x", grey(2), 1, 1, 10, 10);
+    Otk_Modify_Text_Aspect(t, inf);
+    OtkObject *u = OtkMakeTextLabel(OtkOuterWindow, "y", grey(2), 1, 1, 10, 10);
+    Otk_Modify_Text_Scale(u, nan);
+    Otk_Add_Line(OtkOuterWindow, grey(3), 1, 0, 0, 10, 10);
+    OtkDrawList l;
+    otk_build_draw_list(l);
+    ASSERT_EQ(l.vertices.size(), 2u);
+    EXPECT_TRUE(same(l.vertices[0], grey(3)));
+}
