@@ -24,6 +24,9 @@
 #include <X11/extensions/XTest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -372,6 +375,59 @@ TEST(KitFailure, ServerKilledUnderARunningKitEndsItPromptly) {
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.status, 3);
     EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos) << r.err;
+}
+
+// A server without GLX: the support library always turns GLX on, so this
+// one is started here, in the same way (-displayfd, no guessing).
+namespace {
+struct PlainServer {
+    pid_t pid = -1;
+    std::string display;
+    PlainServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            int null_fd = open("/dev/null", O_WRONLY);
+            if (null_fd >= 0) dup2(null_fd, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+                   "tcp", "-extension", "GLX", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string num;
+        char c;
+        struct pollfd p = {fds[0], POLLIN, 0};
+        while (poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') num.push_back(c);
+        close(fds[0]);
+        if (!num.empty()) display = ":" + num;
+    }
+    ~PlainServer() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+}  // namespace
+
+TEST(KitFailure, DisplayWithoutGlxWritesAnErrorAndEndsWithStatusOne) {
+    PlainServer plain;
+    ASSERT_FALSE(plain.display.empty()) << "could not start Xvfb without GLX";
+    const std::string display = plain.display;
+    ChildResult r = run_child(
+        [display] {
+            setenv("DISPLAY", display.c_str(), 1);
+            OtkInitWindow(640, 480, 0, nullptr);
+            _exit(3);
+        },
+        10);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Error: GLX: the display has no GLX extension.\n");
 }
 
 int main(int argc, char **argv) {
