@@ -84,7 +84,9 @@ TEST_F(Gui, OddSignalsEndNormally) {
         ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
-        if (c.range) EXPECT_NE(r.err.find(c.range), std::string::npos) << r.err;
+        if (c.range) {
+            EXPECT_NE(r.err.find(c.range), std::string::npos) << r.err;
+        }
     }
 }
 
