@@ -123,16 +123,13 @@ uint32_t otk_utf8_next(const unsigned char **s) {
     const uint32_t c = p[0];
     int extra = 0;
     uint32_t value = 0, least = 0;
-    if (c < 0x80) {
-        *s = p + 1;
-        return c;
-    } else if ((c & 0xE0) == 0xC0) {
+    if ((c & 0xE0) == 0xC0) {
         extra = 1, value = c & 0x1F, least = 0x80;
     } else if ((c & 0xF0) == 0xE0) {
         extra = 2, value = c & 0x0F, least = 0x800;
     } else if ((c & 0xF8) == 0xF0) {
         extra = 3, value = c & 0x07, least = 0x10000;
-    } else {
+    } else {  // ASCII, or a byte that starts nothing
         *s = p + 1;
         return c;
     }

@@ -145,7 +145,7 @@ double otk_text_advance(const char *text);
 // Objects currently alive (the outer window included).
 long otk_live_objects(void);
 // Replaces the platform's clock (nullptr: the platform's own again).
-void otk_test_set_clock(double (*now)(void));
+void otk_test_set_clock(double (*clock)(void));
 // The next `n` allocations of the kit succeed and the one after fails;
 // n < 0 turns failing off.
 void otk_test_fail_allocation_after(long n);
