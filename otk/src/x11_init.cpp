@@ -119,8 +119,8 @@ static void x11_poll_events(void) {
 
 // Mesa's software drivers learn the window's new size only at a swap: the
 // first frame painted after a resize would come out at the old size, off
-// place. So after a resize one empty frame is swapped first (a few
-// microseconds of background colour, once per resize).
+// place. So after a resize one empty frame of background colour is swapped
+// first: one extra swap (a millisecond or so in software) per resize.
 static void x11_present(const OtkDrawList &list) {
     if (!otk_x11.context) return;
     if (otk_x11.width != otk_x11.gl_width || otk_x11.height != otk_x11.gl_height) {
