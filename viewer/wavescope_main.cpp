@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/prctl.h>
 
 #include "wavescope.h"
 
@@ -27,7 +28,13 @@ int main(int argc, char **argv) {
     // The stream is never closed: the process ends soon after.
     float *store = load_signal(in, &count);
     if (store == nullptr) return WAVESCOPE_EXIT_REJECTED;
-    if (count != 0) draw_signal(store, count);
+    if (count != 0) {
+        // The 5 ms pause between frames sets the pace of the whole display;
+        // the kernel's default timer slack (50 us) would add to every one of
+        // tens of thousands of pauses. Failing to change it costs only time.
+        (void)prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        draw_signal(store, count);
+    }
     free(store);
     return 0;
 }

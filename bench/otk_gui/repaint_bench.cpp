@@ -94,7 +94,7 @@ static void BM_UpdateCheckRepaint(benchmark::State &state) {
     long repaints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        usleep(useconds_t(otk_repaint_interval * 1e6) + 20000);
+        usleep(useconds_t(otk_repaint_interval_max * 1e6) + 20000);
         state.ResumeTiming();
         Otk_ReDraw_Display();
         repaints += OtkUpdateCheck();
@@ -118,9 +118,11 @@ int main(int argc, char **argv) {
     server.export_display();
     OtkInitWindow(640, 480, 0, nullptr);
     OtkUpdateCheck();  // map and first repaint
-    printf("repaint interval: %.3f s\n", otk_repaint_interval);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    // What the throttle settled on from the repaints above.
+    printf("repaint interval chosen by the kit: %.3f s (%.0f repaints a second)\n",
+           otk_repaint_interval_now(), 1.0 / otk_repaint_interval_now());
     benchmark::Shutdown();
     // Before the server stops with `server`: the kit's own close at exit
     // would find the connection gone and report it.

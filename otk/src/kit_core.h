@@ -31,6 +31,8 @@ struct OtkKitState {
     bool painted = false;                   // at least one repaint since mapping
     bool repaint_requested = false;
     double last_repaint = 0.0;
+    int repaints = 0;                       // repaints since mapping
+    double repaint_cost = 0.0;              // smoothed seconds per repaint
     bool display_lost = false;
     OtkDrawList list;                       // reused frame after frame
 };

@@ -21,8 +21,15 @@ OtkKitState otk_kit;
 OtkObject *OtkOuterWindow = nullptr;
 
 // Thirty repaints a second scroll smoothly; the viewer builds a frame every
-// few milliseconds, so most checks in between only poll for events.
+// few milliseconds, so most checks in between only poll for events. But a
+// repaint may take at most 3 % of the time between two: a renderer that
+// needs milliseconds per frame (software GL) is asked less often, never
+// less than ten times a second. On such a renderer a repaint costs about
+// 6 ms, so it runs every 0.1 s and takes some 6 % of the time; with a
+// graphics card it costs well under 1 ms and runs thirty times a second.
 const double otk_repaint_interval = 1.0 / 30;
+const double otk_repaint_interval_max = 0.1;
+static const double repaint_budget = 0.03;
 
 const OtkColor otk_window_background = {0.42f, 0.45f, 0.50f};
 const OtkColor otk_panel_border_color = {0.62f, 0.62f, 0.62f};
@@ -105,6 +112,22 @@ void Otk_ReDraw_Display(void) { otk_kit.repaint_requested = true; }
 
 static double now(void) { return test_clock ? test_clock() : otk_kit.platform->now(); }
 
+double otk_repaint_interval_now(void) {
+    double wait = otk_kit.repaint_cost / repaint_budget;
+    if (!(wait >= otk_repaint_interval)) wait = otk_repaint_interval;  // NaN too
+    if (wait > otk_repaint_interval_max) wait = otk_repaint_interval_max;
+    return wait;
+}
+
+// The cost is smoothed over the last few repaints. The first repaint after
+// mapping is left out: it pays for the renderer's one-time set-up.
+static void note_repaint_cost(double seconds) {
+    ++otk_kit.repaints;
+    if (otk_kit.repaints == 1 || !(seconds >= 0.0)) return;
+    otk_kit.repaint_cost = otk_kit.repaints == 2 ? seconds
+                                                 : 0.75 * otk_kit.repaint_cost + 0.25 * seconds;
+}
+
 int OtkUpdateCheck(void) {
     if (!otk_kit.platform || !OtkOuterWindow) {
         otk_misuse("OtkUpdateCheck called before the window was opened.");
@@ -120,10 +143,11 @@ int OtkUpdateCheck(void) {
     // The first repaint happens whatever was asked; after it, only a
     // request that has waited out the interval leads to one.
     bool due = !otk_kit.painted ||
-               (otk_kit.repaint_requested && t - otk_kit.last_repaint >= otk_repaint_interval);
+               (otk_kit.repaint_requested && t - otk_kit.last_repaint >= otk_repaint_interval_now());
     if (!due) return 0;
     otk_build_draw_list(otk_kit.list);
     otk_kit.platform->present(otk_kit.list);
+    note_repaint_cost(now() - t);
     otk_kit.painted = true;
     otk_kit.repaint_requested = false;
     otk_kit.last_repaint = t;
@@ -188,4 +212,6 @@ void otk_test_reset_loop(void) {
     otk_kit.painted = false;
     otk_kit.repaint_requested = false;
     otk_kit.last_repaint = 0.0;
+    otk_kit.repaints = 0;
+    otk_kit.repaint_cost = 0.0;
 }

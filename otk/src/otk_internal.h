@@ -118,7 +118,12 @@ void otk_window_size(int *width, int *height);
 // window of the current size.
 void otk_build_draw_list(OtkDrawList &list);
 
-// The minimum time between two repaints, in seconds.
+// The shortest time between two repaints, in seconds, and the longest the
+// kit ever waits with a requested repaint. Between the two, the wait grows
+// with what a repaint costs (otk_repaint_interval_now).
 extern const double otk_repaint_interval;
+extern const double otk_repaint_interval_max;
+// The time the kit waits now between two repaints.
+double otk_repaint_interval_now(void);
 
 #endif  // OTK_INTERNAL_H

@@ -14,6 +14,7 @@ struct Recorder {
     int maps = 0, polls = 0, presents = 0;
     size_t last_vertices = 0;
     double clock = 0;
+    double present_cost = 0;  // seconds each present takes on the fake clock
     std::function<void()> events;
 };
 Recorder rec;
@@ -33,6 +34,7 @@ const OtkPlatform recording_platform = {
     [](const OtkDrawList &l) {
         ++rec.presents;
         rec.last_vertices = l.vertices.size();
+        rec.clock += rec.present_cost;
     },
     [] { return rec.clock; },
     [] {},
@@ -88,6 +90,43 @@ TEST_F(Loop, TheFirstCheckMapsAndRepaintsThenOnlyRequestsAfterTheIntervalDo) {
     EXPECT_EQ(rec.maps, 1);
     EXPECT_EQ(rec.polls, int(sizeof steps / sizeof steps[0]));
     EXPECT_EQ(rec.presents, 4);
+}
+
+// The wait between repaints grows with their cost so that repainting takes
+// at most 3 % of the time, between thirty and ten repaints a second. The
+// first repaint (the renderer's set-up) does not count.
+TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
+    struct Case {
+        double first_cost, cost;  // seconds per present
+        double interval;          // the wait that follows
+    };
+    const Case cases[] = {
+        {0.5, 0.0002, otk_repaint_interval},  // a graphics card: thirty a second
+        {0.0, 0.002, 0.002 / 0.03},           // in between: 3 % of the time
+        {0.0, 0.0065, otk_repaint_interval_max},  // software GL: ten a second
+        {0.0, 1.0, otk_repaint_interval_max},     // never slower than that
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cost);
+        otk_test_reset_loop();
+        rec.present_cost = c.first_cost;
+        EXPECT_EQ(OtkUpdateCheck(), 1);
+        EXPECT_DOUBLE_EQ(otk_repaint_interval_now(), otk_repaint_interval);
+        rec.present_cost = c.cost;
+        for (int k = 0; k < 40; ++k) {  // settle the smoothed cost
+            rec.clock += 1;
+            Otk_ReDraw_Display();
+            EXPECT_EQ(OtkUpdateCheck(), 1);
+        }
+        EXPECT_NEAR(otk_repaint_interval_now(), c.interval, 1e-9);
+        // A request waits out exactly that interval.
+        const double last = rec.clock - c.cost;
+        Otk_ReDraw_Display();
+        rec.clock = last + c.interval * 0.99;
+        EXPECT_EQ(OtkUpdateCheck(), 0);
+        rec.clock = last + c.interval * 1.01;
+        EXPECT_EQ(OtkUpdateCheck(), 1);
+    }
 }
 
 // Removing an object, resizing and exposure all ask for a repaint.
