@@ -3,7 +3,7 @@
 // repaint throttle, and the failures that end the process.
 //
 // Sections
-//   1. Fixture: the server, kit children, finding the window, pixels
+//   1. Fixture: kit children, finding the window, pixels
 //   2. Window and pictures
 //   3. Clicks and closing
 //   4. Repaint throttle
@@ -17,7 +17,7 @@
 #include "child_process.h"
 #include "otk.h"
 #include "otk_internal.h"
-#include "xvfb_server.h"
+#include "gui_test.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -29,7 +29,6 @@
 #include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -39,27 +38,6 @@
 // ---------------------------------------------------------------------------
 
 namespace {
-
-XvfbServer *server = nullptr;
-
-class ServerEnv : public ::testing::Environment {
-public:
-    void SetUp() override {
-        server = new XvfbServer(1024, 768);
-        ASSERT_TRUE(server->ok()) << server->error();
-        server->export_display();
-    }
-    void TearDown() override {
-        delete server;
-        server = nullptr;
-    }
-};
-
-double now_s() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 // In the child: open the window, let `build` add objects, show it, say
 // "ready", then run the viewer's loop (request a repaint, handle events,
@@ -71,8 +49,8 @@ void kit_main(const std::function<void()> &build, double seconds = 15) {
     OtkUpdateCheck();
     printf("ready\n");
     fflush(stdout);
-    const double end = now_s() + seconds;
-    while (now_s() < end) {
+    const double end = monotonic_seconds() + seconds;
+    while (monotonic_seconds() < end) {
         Otk_ReDraw_Display();
         OtkUpdateCheck();
         usleep(5000);
@@ -98,8 +76,8 @@ Window find_kit_window(Display *dpy) {
 class Kit : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(server, nullptr);
-        peer = XOpenDisplay(server->display().c_str());
+        ASSERT_NE(test_server(), nullptr);
+        peer = XOpenDisplay(test_server()->display().c_str());
         ASSERT_NE(peer, nullptr);
     }
     void TearDown() override {
@@ -118,12 +96,12 @@ protected:
     // child's last swap may still be on its way), or the last one taken.
     ScreenShot shot_when(const std::function<bool(const ScreenShot &)> &wanted) {
         ScreenShot s;
-        const double deadline = now_s() + 3;
+        const double deadline = monotonic_seconds() + 3;
         do {
-            take_screenshot(server->display(), s, window);
+            take_screenshot(test_server()->display(), s, window);
             if (s.width > 0 && wanted(s)) break;
             usleep(20000);
-        } while (now_s() < deadline);
+        } while (monotonic_seconds() < deadline);
         return s;
     }
     void send_delete() {
@@ -151,16 +129,10 @@ protected:
     std::unique_ptr<Child> child;
 };
 
-bool near(const uint8_t *px, int r, int g, int b, int tol = 8) {
-    return std::abs(px[0] - r) <= tol && std::abs(px[1] - g) <= tol && std::abs(px[2] - b) <= tol;
-}
-
+// Colours match within 8 of each channel.
+bool near(const uint8_t *px, int r, int g, int b, int tol = 8) { return rgb_near(px, r, g, b, tol); }
 ::testing::AssertionResult pixel_is(const ScreenShot &s, int x, int y, int r, int g, int b) {
-    const uint8_t *px = s.at(x, y);
-    if (near(px, r, g, b)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(px[0]) << " "
-                                         << int(px[1]) << " " << int(px[2]) << ", wanted " << r << " "
-                                         << g << " " << b;
+    return pixel_near(s, x, y, r, g, b, 8);
 }
 
 void ignore_click(void *) {}
@@ -292,24 +264,24 @@ TEST_F(Kit, DeleteWindowEndsTheProcessWithStatusZero) {
 // A burst of requests and checks repaints at most once per interval, never
 // blocks, and repaints nothing when nothing was requested.
 TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
-    ASSERT_NE(server, nullptr);
+    ASSERT_NE(test_server(), nullptr);
     ChildResult r = run_child(
         [] {
             OtkInitWindow(640, 480, 0, nullptr);
             OtkMakePanel(OtkOuterWindow, 0, OtkSetColor(0, 0, 1), 10, 10, 50, 50);
             int first = OtkUpdateCheck();
             long calls = 0, repaints = 0;
-            const double start = now_s();
-            while (now_s() - start < 1.0) {
+            const double start = monotonic_seconds();
+            while (monotonic_seconds() - start < 1.0) {
                 Otk_ReDraw_Display();
                 repaints += OtkUpdateCheck();
                 ++calls;
             }
-            const double elapsed = now_s() - start;
+            const double elapsed = monotonic_seconds() - start;
             // Quiet: no request for a few intervals (events may still come).
             int idle = 0;
-            const double quiet = now_s();
-            while (now_s() - quiet < 3 * otk_repaint_interval_max + 0.05) {
+            const double quiet = monotonic_seconds();
+            while (monotonic_seconds() - quiet < 3 * otk_repaint_interval_max + 0.05) {
                 idle += OtkUpdateCheck();
                 usleep(2000);
             }
@@ -344,14 +316,22 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
 // 5. Failures
 // ---------------------------------------------------------------------------
 
-TEST(KitFailure, NoDisplayWritesTheMessageAndEndsWithStatusOne) {
-    ChildResult r = run_child(
-        [] {
-            setenv("DISPLAY", ":32765", 1);
+namespace {
+// OtkInitWindow in a child on `display`; a failure must end the process
+// before the 3 that follows.
+ChildResult init_window_on(const std::string &display) {
+    return run_child(
+        [display] {
+            setenv("DISPLAY", display.c_str(), 1);
             OtkInitWindow(640, 480, 0, nullptr);
             _exit(3);
         },
         10);
+}
+}  // namespace
+
+TEST(KitFailure, NoDisplayWritesTheMessageAndEndsWithStatusOne) {
+    ChildResult r = init_window_on(":32765");
     ASSERT_FALSE(r.timed_out);
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_EQ(r.status, 1);
@@ -370,9 +350,9 @@ TEST(KitFailure, ServerKilledUnderARunningKitEndsItPromptly) {
     ASSERT_TRUE(child.wait_for_line("ready", 20));
     kill(doomed->pid(), SIGKILL);
     doomed->stop();
-    const double killed = now_s();
+    const double killed = monotonic_seconds();
     ChildResult r = child.finish(5);
-    EXPECT_LT(now_s() - killed, 2.5);
+    EXPECT_LT(monotonic_seconds() - killed, 2.5);
     ASSERT_FALSE(r.timed_out) << "the kit kept running without its server";
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_NE(r.status, 0);
@@ -419,22 +399,9 @@ struct PlainServer {
 TEST(KitFailure, DisplayWithoutGlxWritesAnErrorAndEndsWithStatusOne) {
     PlainServer plain;
     ASSERT_FALSE(plain.display.empty()) << "could not start Xvfb without GLX";
-    const std::string display = plain.display;
-    ChildResult r = run_child(
-        [display] {
-            setenv("DISPLAY", display.c_str(), 1);
-            OtkInitWindow(640, 480, 0, nullptr);
-            _exit(3);
-        },
-        10);
+    ChildResult r = init_window_on(plain.display);
     ASSERT_FALSE(r.timed_out);
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Error: GLX: the display has no GLX extension.\n");
-}
-
-int main(int argc, char **argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new ServerEnv);
-    return RUN_ALL_TESTS();
 }

@@ -3,7 +3,7 @@
 //
 // Sections
 //   1. Stand-ins for the kit's event interface (they record the calls)
-//   2. Fixture: a private server, a second client connection, event pumping
+//   2. Fixture: a second client connection, event pumping
 //   3. Window and painting
 //   4. Events
 //   5. Failures: no display, the server going away
@@ -13,7 +13,7 @@
 
 #include "child_process.h"
 #include "x11_platform.h"
-#include "xvfb_server.h"
+#include "gui_test.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -21,7 +21,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <poll.h>
 #include <unistd.h>
@@ -54,27 +53,6 @@ void otk_event_close(void) { ++rec.closes; }
 
 namespace {
 
-XvfbServer *server = nullptr;
-
-class ServerEnv : public ::testing::Environment {
-public:
-    void SetUp() override {
-        server = new XvfbServer(1024, 768);
-        ASSERT_TRUE(server->ok()) << server->error();
-        server->export_display();
-    }
-    void TearDown() override {
-        delete server;
-        server = nullptr;
-    }
-};
-
-double now_s() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 void add_rect(OtkDrawList &l, float x0, float y0, float x1, float y1, OtkColor c) {
     OtkBatch b{OTK_BATCH_TRIANGLES, 1.f, uint32_t(l.vertices.size()), 6};
     const float p[6][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
@@ -95,13 +73,13 @@ void add_line(OtkDrawList &l, float x0, float y0, float x1, float y1, float widt
 class Platform : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!otk_x11.display && server) opened = otk_x11_platform.open(640, 480);
+        if (!otk_x11.display && test_server()) opened = otk_x11_platform.open(640, 480);
     }
     void SetUp() override {
-        ASSERT_NE(server, nullptr);
+        ASSERT_NE(test_server(), nullptr);
         ASSERT_TRUE(opened);
         rec = Recorded();
-        peer = XOpenDisplay(server->display().c_str());
+        peer = XOpenDisplay(test_server()->display().c_str());
         ASSERT_NE(peer, nullptr);
         otk_x11_platform.map();
         settle();
@@ -111,9 +89,9 @@ protected:
     }
     // Polls the platform until `done` holds or a couple of seconds pass.
     template <class F> bool pump_until(F done) {
-        const double deadline = now_s() + 3.0;
+        const double deadline = monotonic_seconds() + 3.0;
         while (!done()) {
-            if (now_s() > deadline) return false;
+            if (monotonic_seconds() > deadline) return false;
             otk_x11_platform.poll_events();
             if (done()) break;
             struct pollfd p = {ConnectionNumber(otk_x11.display), POLLIN, 0};
@@ -137,16 +115,9 @@ protected:
 };
 bool Platform::opened = false;
 
-bool near(const uint8_t *px, int r, int g, int b, int tol = 3) {
-    return std::abs(px[0] - r) <= tol && std::abs(px[1] - g) <= tol && std::abs(px[2] - b) <= tol;
-}
-
+// Colours match within 3 of each channel.
 ::testing::AssertionResult pixel_is(const ScreenShot &s, int x, int y, int r, int g, int b) {
-    const uint8_t *px = s.at(x, y);
-    if (near(px, r, g, b)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(px[0]) << " "
-                                         << int(px[1]) << " " << int(px[2]) << ", wanted " << r << " "
-                                         << g << " " << b;
+    return pixel_near(s, x, y, r, g, b, 3);
 }
 
 // A forked child must not use the parent's connection (the two would
@@ -197,7 +168,7 @@ TEST_F(Platform, PaintsClearColourTrianglesAndLinesAtTheirPixels) {
     XSync(otk_x11.display, False);
 
     ScreenShot s;
-    ASSERT_TRUE(take_screenshot(server->display(), s, otk_x11.window));
+    ASSERT_TRUE(take_screenshot(test_server()->display(), s, otk_x11.window));
     ASSERT_EQ(s.width, 640);
     ASSERT_EQ(s.height, 480);
     write_ppm(s, "otk_gui_platform_paint.ppm");
@@ -227,7 +198,7 @@ TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
     otk_x11_platform.present(list);
     XSync(otk_x11.display, False);
     ScreenShot s;
-    ASSERT_TRUE(take_screenshot(server->display(), s, otk_x11.window));
+    ASSERT_TRUE(take_screenshot(test_server()->display(), s, otk_x11.window));
     ASSERT_EQ(s.width, 400);
     write_ppm(s, "otk_gui_platform_resize.ppm");
     EXPECT_TRUE(pixel_is(s, 399, 299, 0, 0, 255));
@@ -286,7 +257,7 @@ TEST_F(Platform, DeleteWindowMessageIsTheCloseEvent) {
 
 // Exit codes of the child name the step that went wrong.
 TEST(PlatformLifecycle, MapsOnDemandClosesAndOpensAgain) {
-    ASSERT_NE(server, nullptr);
+    ASSERT_NE(test_server(), nullptr);
     ChildResult r = run_child(
         [] {
             forget_inherited_connection();
@@ -361,17 +332,11 @@ TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
     ASSERT_TRUE(child.wait_for_line("ready", 10));
     kill(doomed->pid(), SIGKILL);
     doomed->stop();
-    const double killed = now_s();
+    const double killed = monotonic_seconds();
     ChildResult r = child.finish(5);
-    EXPECT_LT(now_s() - killed, 2.5);
+    EXPECT_LT(monotonic_seconds() - killed, 2.5);
     ASSERT_FALSE(r.timed_out) << "the child kept running without its server";
     EXPECT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos) << r.err;
-}
-
-int main(int argc, char **argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new ServerEnv);
-    return RUN_ALL_TESTS();
 }

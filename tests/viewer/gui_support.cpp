@@ -1,20 +1,15 @@
 // gui_support.cpp - window lookup, XTest clicks and WM_DELETE_WINDOW.
 #include "gui_support.h"
 
+#include "child_process.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <ctime>
 #include <unistd.h>
 
 namespace {
-
-double now() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 // Errors from windows that vanish while we look are expected; ignore them.
 int ignore_errors(Display *, XErrorEvent *) { return 0; }
@@ -44,8 +39,8 @@ FoundWindow wait_for_window(const std::string &display, int width, int height, d
     Display *dpy = XOpenDisplay(display.c_str());
     if (!dpy) return found;
     XErrorHandler old = XSetErrorHandler(ignore_errors);
-    double end = now() + timeout_s;
-    while (!found.id && now() < end) {
+    double end = monotonic_seconds() + timeout_s;
+    while (!found.id && monotonic_seconds() < end) {
         found = find_once(dpy, width, height);
         if (!found.id) usleep(10000);
     }

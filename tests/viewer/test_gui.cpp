@@ -39,13 +39,18 @@ std::string signal_text(int n, double (*f)(int)) {
 
 double wave(int i) { return 0.4 + 0.8 * std::sin(i * 0.05); }
 
-ChildResult run_viewer(const std::vector<std::string> &args, double timeout_s = 60) {
-    std::vector<std::string> argv = {kProgram};
-    argv.insert(argv.end(), args.begin(), args.end());
+// On the tests' server, standard input from /dev/null.
+ChildOptions viewer_options(double timeout_s) {
     ChildOptions opt;
     opt.display = server().display();
     opt.timeout_s = timeout_s;
-    return run_child(argv, opt);
+    return opt;
+}
+
+ChildResult run_viewer(const std::vector<std::string> &args, double timeout_s = 60) {
+    std::vector<std::string> argv = {kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_child(argv, viewer_options(timeout_s));
 }
 
 TEST_F(Gui, SmallSignalShowsOneFrameAndEndsByItself) {
@@ -119,16 +124,21 @@ const std::string &long_signal() {
     return path;
 }
 
+// The program on the long signal, and its window once it is up.
+struct Running {
+    Child child;
+    FoundWindow window;
+    Running() : child({kProgram, long_signal()}, viewer_options(60)) {
+        window = wait_for_window(server().display(), 640, 480, 30);
+    }
+};
+
 TEST_F(Gui, ExitButtonEndsWithStatusZero) {
-    ChildOptions opt;
-    opt.display = server().display();
-    opt.timeout_s = 60;
-    Child c({kProgram, long_signal()}, opt);
-    FoundWindow w = wait_for_window(server().display(), 640, 480, 30);
-    ASSERT_NE(w.id, 0u) << c.err_so_far();
+    Running run;
+    ASSERT_NE(run.window.id, 0u) << run.child.err_so_far();
     // The button: left 45 %, top 95 %, 10 % x 4 % of the window; its centre.
-    ASSERT_TRUE(click_in_window(server().display(), w, 640 * 50 / 100, 480 * 97 / 100));
-    ChildResult r = c.wait();
+    ASSERT_TRUE(click_in_window(server().display(), run.window, 640 * 50 / 100, 480 * 97 / 100));
+    ChildResult r = run.child.wait();
     ASSERT_FALSE(r.timed_out) << "the click did not end the program";
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0);
@@ -136,14 +146,10 @@ TEST_F(Gui, ExitButtonEndsWithStatusZero) {
 }
 
 TEST_F(Gui, WindowManagerCloseEndsWithStatusZero) {
-    ChildOptions opt;
-    opt.display = server().display();
-    opt.timeout_s = 60;
-    Child c({kProgram, long_signal()}, opt);
-    FoundWindow w = wait_for_window(server().display(), 640, 480, 30);
-    ASSERT_NE(w.id, 0u) << c.err_so_far();
-    ASSERT_TRUE(send_delete_window(server().display(), w));
-    ChildResult r = c.wait();
+    Running run;
+    ASSERT_NE(run.window.id, 0u) << run.child.err_so_far();
+    ASSERT_TRUE(send_delete_window(server().display(), run.window));
+    ChildResult r = run.child.wait();
     ASSERT_FALSE(r.timed_out) << "the close request did not end the program";
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0);
