@@ -104,17 +104,7 @@ protected:
         } while (monotonic_seconds() < deadline);
         return s;
     }
-    void send_delete() {
-        XEvent ev = {};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = window;
-        ev.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = long(XInternAtom(peer, "WM_DELETE_WINDOW", False));
-        ev.xclient.data.l[1] = CurrentTime;
-        XSendEvent(peer, window, False, NoEventMask, &ev);
-        XSync(peer, False);
-    }
+    void send_delete() { send_wm_protocol(peer, window, "WM_DELETE_WINDOW"); }
     void click(int x, int y) {
         Window unused;
         int rx, ry;

@@ -106,6 +106,15 @@ protected:
         XSync(otk_x11.display, False);
         otk_x11_platform.poll_events();
     }
+    // Paints `list`, waits until the server has it and takes the window's
+    // picture (saved as `ppm` for a person to look at).
+    bool paint_and_shoot(const OtkDrawList &list, ScreenShot &s, const char *ppm) {
+        otk_x11_platform.present(list);
+        XSync(otk_x11.display, False);
+        if (!take_screenshot(test_server()->display(), s, otk_x11.window)) return false;
+        write_ppm(s, ppm);
+        return true;
+    }
     void root_position(int *x, int *y) {
         Window child;
         XTranslateCoordinates(peer, otk_x11.window, DefaultRootWindow(peer), 0, 0, x, y, &child);
@@ -164,14 +173,10 @@ TEST_F(Platform, PaintsClearColourTrianglesAndLinesAtTheirPixels) {
     list.batches.push_back({OTK_BATCH_TRIANGLES, 1.f, 4, 600});
     // Painted last: a yellow square over part of the red one.
     add_rect(list, 180, 130, 220, 170, {1, 1, 0});
-    otk_x11_platform.present(list);
-    XSync(otk_x11.display, False);
-
     ScreenShot s;
-    ASSERT_TRUE(take_screenshot(test_server()->display(), s, otk_x11.window));
+    ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_paint.ppm"));
     ASSERT_EQ(s.width, 640);
     ASSERT_EQ(s.height, 480);
-    write_ppm(s, "otk_gui_platform_paint.ppm");
     EXPECT_TRUE(pixel_is(s, 5, 5, 51, 102, 153));      // clear colour
     EXPECT_TRUE(pixel_is(s, 150, 120, 255, 0, 0));     // inside the red rectangle
     EXPECT_TRUE(pixel_is(s, 99, 120, 51, 102, 153));   // just left of it
@@ -195,12 +200,9 @@ TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
     OtkDrawList list;
     list.reset(400, 300, OtkColor{0, 0, 0});
     add_rect(list, 200, 0, 400, 300, {0, 0, 1});
-    otk_x11_platform.present(list);
-    XSync(otk_x11.display, False);
     ScreenShot s;
-    ASSERT_TRUE(take_screenshot(test_server()->display(), s, otk_x11.window));
+    ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_resize.ppm"));
     ASSERT_EQ(s.width, 400);
-    write_ppm(s, "otk_gui_platform_resize.ppm");
     EXPECT_TRUE(pixel_is(s, 399, 299, 0, 0, 255));
     EXPECT_TRUE(pixel_is(s, 199, 150, 0, 0, 0));
     EXPECT_TRUE(pixel_is(s, 200, 150, 0, 0, 255));
@@ -235,17 +237,9 @@ TEST_F(Platform, OnlyAButton1PressAndReleaseInsideTheWindowClick) {
 }
 
 TEST_F(Platform, DeleteWindowMessageIsTheCloseEvent) {
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = otk_x11.window;
-    ev.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
     // Another protocol message first: not a close.
-    ev.xclient.data.l[0] = long(XInternAtom(peer, "WM_TAKE_FOCUS", False));
-    XSendEvent(peer, otk_x11.window, False, NoEventMask, &ev);
-    ev.xclient.data.l[0] = long(XInternAtom(peer, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(peer, otk_x11.window, False, NoEventMask, &ev);
+    ASSERT_TRUE(send_wm_protocol(peer, otk_x11.window, "WM_TAKE_FOCUS"));
+    ASSERT_TRUE(send_wm_protocol(peer, otk_x11.window, "WM_DELETE_WINDOW"));
     settle();
     ASSERT_TRUE(pump_until([] { return rec.closes > 0; }));
     EXPECT_EQ(rec.closes, 1);

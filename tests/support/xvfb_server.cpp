@@ -1,4 +1,5 @@
-// xvfb_server.cpp - start and stop a private Xvfb; grab screen pixels.
+// xvfb_server.cpp - start and stop a private Xvfb; grab screen pixels; send
+// what a window manager would.
 #include "xvfb_server.h"
 
 #include <X11/Xlib.h>
@@ -120,4 +121,17 @@ bool write_ppm(const ScreenShot &shot, const std::string &path) {
     fprintf(f, "P6\n%d %d\n255\n", shot.width, shot.height);
     size_t n = fwrite(shot.rgb.data(), 1, shot.rgb.size(), f);
     return fclose(f) == 0 && n == shot.rgb.size();
+}
+
+bool send_wm_protocol(Display *dpy, unsigned long window, const char *protocol) {
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(XInternAtom(dpy, protocol, False));
+    ev.xclient.data.l[1] = CurrentTime;
+    bool ok = XSendEvent(dpy, window, False, NoEventMask, &ev) != 0;
+    XSync(dpy, False);
+    return ok;
 }

@@ -49,4 +49,9 @@ bool take_screenshot(const std::string &display, ScreenShot &out, unsigned long 
 // Writes a binary PPM (convert it to PNG to look at it).
 bool write_ppm(const ScreenShot &shot, const std::string &path);
 
+// Sends `window` the window manager's WM_PROTOCOLS message `protocol` (for
+// example "WM_DELETE_WINDOW", the close request) over the connection `dpy`
+// and waits until the server has it. `dpy` is an Xlib Display.
+bool send_wm_protocol(struct _XDisplay *dpy, unsigned long window, const char *protocol);
+
 #endif

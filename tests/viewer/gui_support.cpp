@@ -2,6 +2,7 @@
 #include "gui_support.h"
 
 #include "child_process.h"
+#include "xvfb_server.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -68,15 +69,7 @@ bool click_in_window(const std::string &display, const FoundWindow &w, int x, in
 bool send_delete_window(const std::string &display, const FoundWindow &w) {
     Display *dpy = XOpenDisplay(display.c_str());
     if (!dpy) return false;
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w.id;
-    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    bool ok = XSendEvent(dpy, w.id, False, NoEventMask, &e) != 0;
-    XSync(dpy, False);
+    bool ok = send_wm_protocol(dpy, w.id, "WM_DELETE_WINDOW");
     XCloseDisplay(dpy);
     return ok;
 }
