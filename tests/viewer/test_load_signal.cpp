@@ -135,6 +135,41 @@ TEST(Loader, ReadErrorRejectsTheText) {
     fclose(f);
 }
 
+// Very long tokens are one number each, however long: ten million digits
+// overflow to inf, and a fraction of five million zeros is still 0.
+TEST(Loader, VeryLongTokensAreReadAsOneNumber) {
+    const std::string digits(10'000'000, '9');
+    const std::string zeros = "0." + std::string(5'000'000, '0') + "1";
+    struct {
+        std::string text;
+        float value;
+    } cases[] = {{digits, kInf}, {"-" + digits + "\n", -kInf}, {zeros, 0.f}};
+    for (const auto &c : cases) {
+        Loaded r = load_text(c.text);
+        ASSERT_FALSE(r.rejected);
+        ASSERT_EQ(r.count, 1);
+        EXPECT_EQ(r.values[0], c.value);
+    }
+}
+
+// Millions of samples load whole, in order, as the generator writes them.
+TEST(Loader, MillionsOfSamplesLoadWhole) {
+    const int n = 3'000'000;
+    std::string text;
+    text.reserve(size_t(n) * 10);
+    char line[32];
+    for (int i = 0; i < n; i++) {
+        snprintf(line, sizeof line, "%lf\n", (i % 1000) * 0.001 - 0.4);
+        text += line;
+    }
+    Loaded r = load_text(text);
+    ASSERT_FALSE(r.rejected);
+    ASSERT_EQ(r.count, n);
+    EXPECT_EQ(r.values[0], -0.4f);
+    EXPECT_EQ(r.values[n - 1], float(999 * 0.001 - 0.4));
+    EXPECT_EQ(r.err, "DEBUG: Loaded signal size: 3000000\n");
+}
+
 // --- growth of the store, observed through the allocator seam -------------
 
 std::vector<size_t> alloc_sizes;
