@@ -155,4 +155,21 @@ TEST_F(Gui, WindowManagerCloseEndsWithStatusZero) {
     EXPECT_EQ(r.status, 0);
 }
 
+// The X server going away under a running viewer: it ends at once with
+// status 1 and says why, on a server of its own so the others stay up.
+TEST_F(Gui, ServerGoingAwayEndsTheProgramPromptly) {
+    XvfbServer own;
+    ASSERT_TRUE(own.ok()) << own.error();
+    ChildOptions opt = viewer_options(30);
+    opt.display = own.display();
+    Child child({kProgram, long_signal()}, opt);
+    ASSERT_NE(wait_for_window(own.display(), 640, 480, 30).id, 0u) << child.err_so_far();
+    own.stop();
+    ChildResult r = child.finish(10);
+    ASSERT_FALSE(r.timed_out) << "still running after the server went away";
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos) << r.err;
+}
+
 }  // namespace
