@@ -82,7 +82,11 @@ static void fit_y_title(OtkObject *plot, OtkObject *title) {
         Otk_Rotate_Text(title);
         return;
     }
-    Otk_Modify_Text_Aspect(title, static_cast<float>(aspect));
+    // The kit keeps the root of the aspect as the stretch; handing it a x a
+    // makes that root a itself (the square root of a correctly rounded
+    // square is the number again), where the quotient in single precision
+    // could come back a unit off.
+    Otk_Modify_Text_Aspect(title, a * a);
     Otk_Modify_Text_Scale(title, scale);
 
     float W2, H2;

@@ -143,7 +143,10 @@ GadgetLabelFit gadget_fit_tick_label(float W, float H, float pw, float ph, doubl
     const float aW = a * W;
     const float scale = static_cast<float>(static_cast<double>(L) * 0.925 /
                                            static_cast<double>(aW));
-    f.aspect = static_cast<float>(M);
+    // The kit's stretch is the root of the aspect: a x a gives back a
+    // exactly (the root of a correctly rounded square), which M rounded to
+    // single precision need not.
+    f.aspect = a * a;
     f.stretch = a;
     f.scale = scale;
     f.ok = positive_finite(f.aspect) && positive_finite(a) && positive_finite(scale);
