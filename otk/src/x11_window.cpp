@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <poll.h>
-#include <ctime>
 
 static const char window_title[] = "Otk";
 
@@ -129,12 +128,6 @@ bool otk_x11_create_window(int width, int height) {
 // 3. Mapping
 // ---------------------------------------------------------------------------
 
-static double seconds_now(void) {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 // The first repaint follows the map at once; drawn into a window that is
 // not yet viewable it would be lost, so wait for MapNotify. A window manager
 // may delay or refuse the map: give up after a second and rely on Expose.
@@ -144,7 +137,7 @@ void otk_x11_map_window(void) {
     if (otk_x11.mapped) return;
     XMapWindow(dpy, otk_x11.window);
     XFlush(dpy);
-    const double deadline = seconds_now() + 1.0;
+    const double deadline = otk_x11_platform.now() + 1.0;
     XEvent ev;
     for (;;) {
         XPending(dpy);  // read what has arrived, without blocking
@@ -152,11 +145,13 @@ void otk_x11_map_window(void) {
             otk_x11.mapped = true;
             return;
         }
-        double left = deadline - seconds_now();
+        double left = deadline - otk_x11_platform.now();
         if (left <= 0) return;
         struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
         int r = poll(&p, 1, int(left * 1000) + 1);
-        if (r < 0 && errno != EINTR) return;
+        // A poll that times out has waited the rest of the second, whatever
+        // the clock says; so does one that fails for good.
+        if (r == 0 || (r < 0 && errno != EINTR)) return;
     }
 }
 
