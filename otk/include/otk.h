@@ -110,7 +110,10 @@ extern OtkObject *OtkOuterWindow;
 // only with a usable window: with no display it writes
 // "Error: Could not open display." on standard output and ends the process
 // with status 1; with no GLX or no usable visual, an "Error: " line and
-// status 1. argc/argv are the kit's own options (none are defined yet).
+// status 1. argc/argv are the kit's own options (none are defined yet);
+// the window's title and class are the program's name, the last component
+// of argv[0] (with no argv, the name the process was started under), the
+// class with its first letter in capitals: "wavescope", "Wavescope".
 void OtkInitWindow(int width, int height, int argc, char **argv);
 
 // Creates OtkOuterWindow with no display at all: the object tree, text

@@ -66,6 +66,10 @@ int otk_x11_release_errors(char *text, int text_size);
 // 3. Window
 // ---------------------------------------------------------------------------
 
+// Takes the window's title and class from the program's name: the last
+// component of argv[0], else the name the process was started under, else
+// the kit's own ("Otk"). Called before the window is created.
+void otk_x11_set_program_name(int argc, char **argv);
 // Creates the (unmapped) window on otk_x11.visual. On failure writes an
 // "Error: X11: ..." line and returns false.
 bool otk_x11_create_window(int width, int height);

@@ -2,10 +2,11 @@
 // manager properties, mapping.
 //
 // Sections
-//   1. Colormap
-//   2. Creation and window manager properties
-//   3. Mapping (bounded wait)
-//   4. Destruction
+//   1. The program's name
+//   2. Colormap
+//   3. Creation and window manager properties
+//   4. Mapping (bounded wait)
+//   5. Destruction
 #include "x11_platform.h"
 
 #include <X11/Xatom.h>
@@ -14,12 +15,37 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <poll.h>
 
-static const char window_title[] = "Otk";
+// The window's title and class come from the program's name, so that a
+// user's window list shows "wavescope" rather than the kit's name; the
+// kit's own name is what is left when no name can be had. program_name
+// holds at most NAME_CAPACITY - 1 bytes, "" standing for no name.
+constexpr size_t NAME_CAPACITY = 256;
+static char program_name[NAME_CAPACITY] = "";
 
 // ---------------------------------------------------------------------------
-// 1. Colormap
+// 1. The program's name
+// ---------------------------------------------------------------------------
+
+// The last path component of `path` ("" for a path ending in '/').
+static const char *last_component(const char *path) {
+    const char *slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+void otk_x11_set_program_name(int argc, char **argv) {
+    const char *name = "";
+    if (argc > 0 && argv && argv[0]) name = last_component(argv[0]);
+    // With no argument vector the C library still knows the name the
+    // process was started under.
+    if (!*name && program_invocation_short_name) name = last_component(program_invocation_short_name);
+    snprintf(program_name, sizeof program_name, "%s", name);
+}
+
+// ---------------------------------------------------------------------------
+// 2. Colormap
 // ---------------------------------------------------------------------------
 
 // A window on a visual other than the root's needs a colormap of that
@@ -69,7 +95,7 @@ static bool choose_colormap(const XVisualInfo *vi) {
 }
 
 // ---------------------------------------------------------------------------
-// 2. Creation and window manager properties
+// 3. Creation and window manager properties
 // ---------------------------------------------------------------------------
 
 bool otk_x11_create_window(int width, int height) {
@@ -103,10 +129,16 @@ bool otk_x11_create_window(int width, int height) {
     Atom protocols[] = {otk_x11.wm_delete_window};
     XSetWMProtocols(dpy, win, protocols, 1);
 
-    XStoreName(dpy, win, window_title);
+    // The class is the name with its first letter in capitals, as is the
+    // custom ("wavescope", "Wavescope"; the programs run in the C locale,
+    // so only a to z have capitals).
+    char name[NAME_CAPACITY], cls[NAME_CAPACITY];
+    snprintf(name, sizeof name, "%s", program_name[0] ? program_name : "otk");
+    memcpy(cls, name, sizeof cls);
+    if (cls[0] >= 'a' && cls[0] <= 'z') cls[0] = char(cls[0] - 'a' + 'A');
+    XStoreName(dpy, win, program_name[0] ? program_name : "Otk");
     XClassHint *hint = XAllocClassHint();
     if (hint) {
-        char name[] = "otk", cls[] = "Otk";
         hint->res_name = name;
         hint->res_class = cls;
         XSetClassHint(dpy, win, hint);
@@ -125,7 +157,7 @@ bool otk_x11_create_window(int width, int height) {
 }
 
 // ---------------------------------------------------------------------------
-// 3. Mapping
+// 4. Mapping
 // ---------------------------------------------------------------------------
 
 // The first repaint follows the map at once; drawn into a window that is
@@ -156,7 +188,7 @@ void otk_x11_map_window(void) {
 }
 
 // ---------------------------------------------------------------------------
-// 4. Destruction
+// 5. Destruction
 // ---------------------------------------------------------------------------
 
 void otk_x11_destroy_window(void) {
