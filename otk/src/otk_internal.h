@@ -102,8 +102,9 @@ void otk_event_resize(int width, int height);
 void otk_event_expose(void);
 // The window manager asked the window to close: the process ends with 0.
 void otk_event_close(void);
-// The connection to the display is gone: writes `message` on standard
-// error and ends the process with status 1.
+// The display can no longer be used (the connection is gone, the window
+// was destroyed, or a request failed): writes `message` on standard error
+// and ends the process with status 1.
 [[noreturn]] void otk_event_lost_display(const char *message);
 
 // ---------------------------------------------------------------------------

@@ -42,6 +42,10 @@ static void handle(const XEvent &ev) {
         // Only the last of a series: one repaint covers all the rectangles.
         if (ev.xexpose.count == 0) otk_event_expose();
         break;
+    case DestroyNotify:
+        // Only another client destroys it while the kit runs; there is
+        // nothing left to paint into.
+        otk_event_lost_display("X11: the window was destroyed by another client");
     case MapNotify:
         otk_x11.mapped = true;
         break;

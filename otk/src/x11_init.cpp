@@ -68,6 +68,28 @@ int otk_x11_release_errors(char *text, int text_size) {
     return trapped_error;
 }
 
+// Any other protocol error ends the process with one line, as the loss of
+// the connection does: Xlib's own handler would write a report of several
+// lines and exit. The usual cause is another client destroying our window
+// (the driver's next request on it fails before its DestroyNotify is read).
+// While the platform closes, errors are of no interest: the process is
+// ending, and a window destroyed from outside may fail every request.
+static bool closing = false;
+
+static int unexpected_error(Display *dpy, XErrorEvent *event) {
+    if (closing) return 0;
+    const bool ours = event->resourceid != 0 && (event->resourceid == otk_x11.window ||
+                                                 event->resourceid == otk_x11.glx_window);
+    if (ours && (event->error_code == BadWindow || event->error_code == BadDrawable))
+        otk_event_lost_display("X11: the window was destroyed by another client");
+    char text[128];
+    XGetErrorText(dpy, event->error_code, text, sizeof text);
+    char line[256];
+    snprintf(line, sizeof line, "X11: the display refused a request: %s (request %d.%d)", text,
+             event->request_code, event->minor_code);
+    otk_event_lost_display(line);
+}
+
 // Xlib calls this when the connection breaks (server killed, network gone)
 // and ends the process if it returns, so it must not. The kit's core writes
 // the message and exits with a failure status.
@@ -97,6 +119,8 @@ static bool x11_open(int width, int height) {
         return false;
     }
     XSetIOErrorHandler(connection_lost);
+    XSetErrorHandler(unexpected_error);
+    closing = false;
     otk_x11.screen = DefaultScreen(otk_x11.display);
     otk_x11.root = RootWindow(otk_x11.display, otk_x11.screen);
 
@@ -149,6 +173,7 @@ static Display *parked_display = nullptr;
 
 static void x11_close(void) {
     if (!otk_x11.display) return;
+    closing = true;
     otk_glx_destroy_context();
     otk_x11_destroy_window();
     if (otk_x11.visual) XFree(otk_x11.visual);
