@@ -16,6 +16,43 @@
 
 static float line_width_min = 1.f, line_width_max = 1.f;
 
+#ifndef GL_MAX_RENDERBUFFER_SIZE
+#define GL_MAX_RENDERBUFFER_SIZE 0x84E8
+#endif
+
+// The colour buffers of a window take about 4 bytes a pixel for the front
+// and the back buffer and 4 per sample for a multisample buffer (measured
+// with the software driver: 25 bytes a pixel at 4 samples). A window whose
+// buffers would need more than this is not painted: 1 GiB holds those of
+// an 8K display (7680 x 4320) at 4 samples.
+static const double COLOUR_BUFFER_LIMIT = 1024.0 * 1024.0 * 1024.0;
+// Used when the driver names no limit of its own.
+static const int FALLBACK_MAX_SIDE = 4096;
+
+// The side limit is the smallest the driver names among the viewport, a
+// renderbuffer and a texture (what its window buffers are made of); a
+// name the driver does not know leaves 0 and raises an error, which is
+// cleared.
+static void learn_drawable_limit(void) {
+    GLint viewport[2] = {0, 0}, renderbuffer = 0, texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    int side = 0;
+    for (GLint v : {viewport[0], viewport[1], renderbuffer, texture})
+        if (v > 0 && (side == 0 || v < side)) side = v;
+    otk_x11.max_side = side > 0 ? side : FALLBACK_MAX_SIDE;
+    const double bytes_per_pixel = 4.0 * (2 + otk_x11.samples);
+    otk_x11.max_pixels = COLOUR_BUFFER_LIMIT / bytes_per_pixel;
+}
+
+bool otk_gl_can_paint(int width, int height) {
+    return width > 0 && height > 0 && width <= otk_x11.max_side && height <= otk_x11.max_side &&
+           double(width) * double(height) <= otk_x11.max_pixels;
+}
+
 // Everything that never changes between frames is set once: 2-D drawing
 // with no depth, no culling (glyph triangles come in either winding), and
 // multisampling on when the visual has it.
@@ -33,6 +70,8 @@ void otk_gl_setup(void) {
         line_width_min = range[0];
         line_width_max = range[1];
     }
+
+    learn_drawable_limit();
 
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);

@@ -145,8 +145,12 @@ static void x11_poll_events(void) {
 // first frame painted after a resize would come out at the old size, off
 // place. So after a resize one empty frame of background colour is swapped
 // first: one extra swap (a millisecond or so in software) per resize.
+//
+// A window larger than the driver can paint is left as it is, without a
+// single GL call: the driver learns the size only when it is next asked
+// to draw. Painting resumes as soon as the window is small enough again.
 static void x11_present(const OtkDrawList &list) {
-    if (!otk_x11.context) return;
+    if (!otk_x11.context || !otk_gl_can_paint(otk_x11.width, otk_x11.height)) return;
     if (otk_x11.width != otk_x11.gl_width || otk_x11.height != otk_x11.gl_height) {
         otk_gl_clear(list.clear);
         otk_glx_swap_buffers();

@@ -44,6 +44,11 @@ struct OtkX11State {
     GLXContext context = nullptr;
     GLXWindow glx_window = 0;
     int gl_width = 0, gl_height = 0;  // window size the GL drawable last saw
+    // The largest drawable the driver can paint, learnt once the context is
+    // current (otk_gl_setup): each side at most max_side pixels, the whole
+    // at most max_pixels.
+    int max_side = 0;
+    double max_pixels = 0.0;
 };
 
 extern OtkX11State otk_x11;
@@ -102,6 +107,11 @@ void otk_glx_destroy_context(void);
 
 // Sets the fixed GL state once, after the context is current.
 void otk_gl_setup(void);
+// Whether a window of width x height pixels fits the driver's largest
+// drawable. A larger window is left unpainted: the software drivers would
+// try to allocate back buffers of its size and fail in ways that end the
+// process, or worse.
+bool otk_gl_can_paint(int width, int height);
 // Clears the whole back buffer to `color` (no swap).
 void otk_gl_clear(OtkColor color);
 // Paints the list into the back buffer (no swap).
