@@ -27,7 +27,8 @@ namespace {
 // In the child: open the window with `argv`, paint a blue panel over the
 // left half, say "ready", then run the viewer's loop (request a repaint,
 // handle events, pause 5 ms). Each new window size is reported as
-// "size W H" once the kit has seen it and lived through ten more frames.
+// "size W H" once the kit has seen it and lived through three repaints at
+// that size.
 // After `frames_before_act` frames `act` runs once. Ends with 3 when
 // nothing ended it within `seconds`.
 void kit_child(int argc, char **argv, const std::function<void()> &act = nullptr,
@@ -37,19 +38,20 @@ void kit_child(int argc, char **argv, const std::function<void()> &act = nullptr
     OtkUpdateCheck();
     printf("ready\n");
     fflush(stdout);
-    int reported_w = 640, reported_h = 480, frames_at_size = 0;
+    int reported_w = 640, reported_h = 480, repaints_at_size = 0;
     const double end = monotonic_seconds() + seconds;
     for (int frame = 0; monotonic_seconds() < end; ++frame) {
         if (act && frame == frames_before_act) act();
         Otk_ReDraw_Display();
-        OtkUpdateCheck();
+        const int repainted = OtkUpdateCheck();
         int w = 0, h = 0;
         otk_window_size(&w, &h);
         if (w != reported_w || h != reported_h) {
-            if (++frames_at_size == 10) {
+            repaints_at_size += repainted;
+            if (repaints_at_size == 3) {
                 printf("size %d %d\n", w, h);
                 fflush(stdout);
-                reported_w = w, reported_h = h, frames_at_size = 0;
+                reported_w = w, reported_h = h, repaints_at_size = 0;
             }
         }
         usleep(5000);
