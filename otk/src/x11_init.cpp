@@ -85,8 +85,8 @@ static int unexpected_error(Display *dpy, XErrorEvent *event) {
     char text[128];
     XGetErrorText(dpy, event->error_code, text, sizeof text);
     char line[256];
-    snprintf(line, sizeof line, "X11: the display refused a request: %s (request %d.%d)", text,
-             event->request_code, event->minor_code);
+    snprintf(line, sizeof line, "X11: request %d.%d failed: %s", event->request_code,
+             event->minor_code, text);
     otk_event_lost_display(line);
 }
 

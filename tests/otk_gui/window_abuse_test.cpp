@@ -12,7 +12,6 @@
 
 #include <X11/Xutil.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -161,7 +160,7 @@ TEST_F(WindowAbuse, LossOfTheWindowOrAFailedRequestEndsWithOneLine) {
         const char *what;
         bool in_child;  // `act` runs in the kit's process, else on the test's connection
         std::function<void(Display *, Window)> act;
-        const char *line_start;
+        const char *line;
     } cases[] = {
         {"another client destroys the window", false,
          [](Display *dpy, Window w) { XDestroyWindow(dpy, w); },
@@ -171,10 +170,10 @@ TEST_F(WindowAbuse, LossOfTheWindowOrAFailedRequestEndsWithOneLine) {
          "X11: the connection to the display was lost\n"},
         {"a request of the kit's names no window", true,
          [](Display *dpy, Window) { XMapWindow(dpy, otk_x11.root ^ 0x1fffff); },
-         "X11: the display refused a request: BadWindow"},
+         "X11: request 8.0 failed: BadWindow (invalid Window parameter)\n"},
         {"a request of the kit's has a bad value", true,
          [](Display *dpy, Window w) { XResizeWindow(dpy, w, 0, 0); },
-         "X11: the display refused a request: BadValue"},
+         "X11: request 12.0 failed: BadValue (integer parameter out of range for operation)\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,9 +189,7 @@ TEST_F(WindowAbuse, LossOfTheWindowOrAFailedRequestEndsWithOneLine) {
         ASSERT_FALSE(r.timed_out) << "the kit kept running";
         ASSERT_TRUE(r.exited) << "signal " << r.signal;
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.rfind(c.line_start, 0), 0u) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_EQ(r.err.back(), '\n');
+        EXPECT_EQ(r.err, c.line);
         EXPECT_EQ(r.out, "ready\n");
         child.reset();
     }
