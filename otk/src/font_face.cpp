@@ -202,8 +202,8 @@ void otk_glyph_tessellate(uint32_t codepoint, OtkGlyph *glyph) {
 
 // Curves are cut into a fixed number of straight pieces: enough for a
 // smooth bowl at title sizes, few enough to keep small labels cheap.
-constexpr int conic_pieces = 6;
-constexpr int cubic_pieces = 8;
+constexpr int CONIC_PIECES = 6;
+constexpr int CUBIC_PIECES = 8;
 
 struct Walk {
     OtkContours *out;
@@ -261,8 +261,8 @@ static int line_to(const FT_Vector *to, void *user) {
 static int conic_to(const FT_Vector *c, const FT_Vector *to, void *user) {
     Walk *w = static_cast<Walk *>(user);
     const double x0 = w->x, y0 = w->y;
-    for (int i = 1; i <= conic_pieces; ++i) {
-        const double t = double(i) / conic_pieces, u = 1.0 - t;
+    for (int i = 1; i <= CONIC_PIECES; ++i) {
+        const double t = double(i) / CONIC_PIECES, u = 1.0 - t;
         if (!put(w, u * u * x0 + 2 * u * t * double(c->x) + t * t * double(to->x),
                  u * u * y0 + 2 * u * t * double(c->y) + t * t * double(to->y)))
             return 1;
@@ -273,8 +273,8 @@ static int conic_to(const FT_Vector *c, const FT_Vector *to, void *user) {
 static int cubic_to(const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *to, void *user) {
     Walk *w = static_cast<Walk *>(user);
     const double x0 = w->x, y0 = w->y;
-    for (int i = 1; i <= cubic_pieces; ++i) {
-        const double t = double(i) / cubic_pieces, u = 1.0 - t;
+    for (int i = 1; i <= CUBIC_PIECES; ++i) {
+        const double t = double(i) / CUBIC_PIECES, u = 1.0 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
         if (!put(w, a * x0 + b * double(c1->x) + c * double(c2->x) + d * double(to->x),
                  a * y0 + b * double(c1->y) + c * double(c2->y) + d * double(to->y)))

@@ -94,22 +94,22 @@ bool otk_glx_choose_visual(void) {
         GLX_GREEN_SIZE, 1,
         GLX_BLUE_SIZE, 1,
     };
-    const int base_count = int(sizeof base / sizeof base[0]);
-    int attribs[base_count + 5];
+    constexpr int BASE_COUNT = int(sizeof base / sizeof base[0]);
+    int attribs[BASE_COUNT + 5];
     memcpy(attribs, base, sizeof base);
 
     bool found = false;
     const char *ext = glx_extensions();
     if (has_extension(ext, "GLX_ARB_multisample") || has_extension(ext, "GLX_SGIS_multisample")) {
-        attribs[base_count + 0] = GLX_SAMPLE_BUFFERS;
-        attribs[base_count + 1] = 1;
-        attribs[base_count + 2] = GLX_SAMPLES;
-        attribs[base_count + 3] = 4;
-        attribs[base_count + 4] = None;
+        attribs[BASE_COUNT + 0] = GLX_SAMPLE_BUFFERS;
+        attribs[BASE_COUNT + 1] = 1;
+        attribs[BASE_COUNT + 2] = GLX_SAMPLES;
+        attribs[BASE_COUNT + 3] = 4;
+        attribs[BASE_COUNT + 4] = None;
         found = pick_config(attribs, true);
     }
     if (!found) {
-        attribs[base_count] = None;
+        attribs[BASE_COUNT] = None;
         found = pick_config(attribs, false);
     }
     if (!found) {

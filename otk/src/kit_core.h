@@ -97,7 +97,7 @@ double otk_text_em_across(void);
 
 // The base height of a line of text at scale 1, in window units: the line
 // spans the font's ascender to its descender.
-constexpr double otk_text_line_height = 4.0;
+constexpr double OTK_TEXT_LINE_HEIGHT = 4.0;
 
 // Loads the face from `file`, or the one fontconfig matches for
 // "sans-serif" when `file` is null. On failure writes its "Error: " line

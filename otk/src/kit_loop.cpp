@@ -27,9 +27,9 @@ OtkObject *OtkOuterWindow = nullptr;
 // less than ten times a second. On such a renderer a repaint costs about
 // 6 ms, so it runs every 0.1 s and takes some 6 % of the time; with a
 // graphics card it costs well under 1 ms and runs thirty times a second.
-const double otk_repaint_interval = 1.0 / 30;
-const double otk_repaint_interval_max = 0.1;
-static const double repaint_budget = 0.03;
+const double OTK_REPAINT_INTERVAL = 1.0 / 30;
+const double OTK_REPAINT_INTERVAL_MAX = 0.1;
+static const double REPAINT_BUDGET = 0.03;
 
 const OtkColor otk_window_background = {0.42f, 0.45f, 0.50f};
 const OtkColor otk_panel_border_color = {0.62f, 0.62f, 0.62f};
@@ -113,9 +113,9 @@ void Otk_ReDraw_Display(void) { otk_kit.repaint_requested = true; }
 static double now(void) { return test_clock ? test_clock() : otk_kit.platform->now(); }
 
 double otk_repaint_interval_now(void) {
-    double wait = otk_kit.repaint_cost / repaint_budget;
-    if (!(wait >= otk_repaint_interval)) wait = otk_repaint_interval;  // NaN too
-    if (wait > otk_repaint_interval_max) wait = otk_repaint_interval_max;
+    double wait = otk_kit.repaint_cost / REPAINT_BUDGET;
+    if (!(wait >= OTK_REPAINT_INTERVAL)) wait = OTK_REPAINT_INTERVAL;  // NaN too
+    if (wait > OTK_REPAINT_INTERVAL_MAX) wait = OTK_REPAINT_INTERVAL_MAX;
     return wait;
 }
 

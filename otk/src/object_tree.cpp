@@ -41,10 +41,10 @@ static void *kit_alloc(size_t size) { return allocation_allowed() ? calloc(1, si
 // Released objects are kept for reuse, linked through `next`: the viewer
 // removes and remakes about a thousand objects every frame, and reusing
 // them costs far less than returning them to the allocator. The pool never
-// holds more than pool_limit objects.
+// holds more than POOL_LIMIT objects.
 static OtkObject *pool = nullptr;
 static long pooled = 0;
-constexpr long pool_limit = 8192;
+constexpr long POOL_LIMIT = 8192;
 
 void otk_object_pool_release(void) {
     while (pool) {
@@ -92,7 +92,7 @@ void otk_object_free(OtkObject *obj) {
     if (obj->gadget_release) obj->gadget_release(obj->gadget_data);
     free(obj->text);
     --live_objects;
-    if (pooled < pool_limit) {
+    if (pooled < POOL_LIMIT) {
         obj->next = pool;
         pool = obj;
         ++pooled;

@@ -121,8 +121,8 @@ void otk_build_draw_list(OtkDrawList &list);
 // The shortest time between two repaints, in seconds, and the longest the
 // kit ever waits with a requested repaint. Between the two, the wait grows
 // with what a repaint costs (otk_repaint_interval_now).
-extern const double otk_repaint_interval;
-extern const double otk_repaint_interval_max;
+extern const double OTK_REPAINT_INTERVAL;
+extern const double OTK_REPAINT_INTERVAL_MAX;
 // The time the kit waits now between two repaints.
 double otk_repaint_interval_now(void);
 

@@ -64,7 +64,7 @@ void click_callback(void *arg) { clicked = *static_cast<int *>(arg); }
 }  // namespace
 
 TEST_F(Loop, TheFirstCheckMapsAndRepaintsThenOnlyRequestsAfterTheIntervalDo) {
-    const double i = otk_repaint_interval;
+    const double i = OTK_REPAINT_INTERVAL;
     struct Step {
         double t;
         bool request;
@@ -101,17 +101,17 @@ TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
         double interval;          // the wait that follows
     };
     const Case cases[] = {
-        {0.5, 0.0002, otk_repaint_interval},  // a graphics card: thirty a second
+        {0.5, 0.0002, OTK_REPAINT_INTERVAL},  // a graphics card: thirty a second
         {0.0, 0.002, 0.002 / 0.03},           // in between: 3 % of the time
-        {0.0, 0.0065, otk_repaint_interval_max},  // software GL: ten a second
-        {0.0, 1.0, otk_repaint_interval_max},     // never slower than that
+        {0.0, 0.0065, OTK_REPAINT_INTERVAL_MAX},  // software GL: ten a second
+        {0.0, 1.0, OTK_REPAINT_INTERVAL_MAX},     // never slower than that
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cost);
         otk_test_reset_loop();
         rec.present_cost = c.first_cost;
         EXPECT_EQ(OtkUpdateCheck(), 1);
-        EXPECT_DOUBLE_EQ(otk_repaint_interval_now(), otk_repaint_interval);
+        EXPECT_DOUBLE_EQ(otk_repaint_interval_now(), OTK_REPAINT_INTERVAL);
         rec.present_cost = c.cost;
         for (int k = 0; k < 40; ++k) {  // settle the smoothed cost
             rec.clock += 1;
@@ -153,7 +153,7 @@ TEST_F(Loop, AnInjectedClockDrivesTheThrottle) {
     EXPECT_EQ(OtkUpdateCheck(), 1);
     Otk_ReDraw_Display();
     EXPECT_EQ(OtkUpdateCheck(), 0);
-    fake += 2 * otk_repaint_interval;
+    fake += 2 * OTK_REPAINT_INTERVAL;
     EXPECT_EQ(OtkUpdateCheck(), 1);
 }
 
