@@ -16,7 +16,7 @@
 
 // Whole-word search: "GLX_EXT_swap_control" must not match
 // "GLX_EXT_swap_control_tear".
-static bool has_extension(const char *list, const char *name) {
+bool otk_glx_has_extension(const char *list, const char *name) {
     if (!list) return false;
     const size_t n = strlen(name);
     for (const char *p = list; (p = strstr(p, name)) != nullptr; p += n) {
@@ -100,7 +100,8 @@ bool otk_glx_choose_visual(void) {
 
     bool found = false;
     const char *ext = glx_extensions();
-    if (has_extension(ext, "GLX_ARB_multisample") || has_extension(ext, "GLX_SGIS_multisample")) {
+    if (otk_glx_has_extension(ext, "GLX_ARB_multisample") ||
+        otk_glx_has_extension(ext, "GLX_SGIS_multisample")) {
         attribs[BASE_COUNT + 0] = GLX_SAMPLE_BUFFERS;
         attribs[BASE_COUNT + 1] = 1;
         attribs[BASE_COUNT + 2] = GLX_SAMPLES;
@@ -131,7 +132,7 @@ typedef int (*SwapIntervalMESA)(unsigned);
 // cannot express an interval of 0, so it is of no use here.
 static void swap_without_vsync(void) {
     const char *ext = glx_extensions();
-    if (has_extension(ext, "GLX_EXT_swap_control")) {
+    if (otk_glx_has_extension(ext, "GLX_EXT_swap_control")) {
         auto fn = reinterpret_cast<SwapIntervalEXT>(
             glXGetProcAddressARB(reinterpret_cast<const GLubyte *>("glXSwapIntervalEXT")));
         if (fn) {
@@ -140,7 +141,7 @@ static void swap_without_vsync(void) {
             if (otk_x11_release_errors(nullptr, 0) == Success) return;
         }
     }
-    if (has_extension(ext, "GLX_MESA_swap_control")) {
+    if (otk_glx_has_extension(ext, "GLX_MESA_swap_control")) {
         auto fn = reinterpret_cast<SwapIntervalMESA>(
             glXGetProcAddressARB(reinterpret_cast<const GLubyte *>("glXSwapIntervalMESA")));
         if (fn) fn(0);

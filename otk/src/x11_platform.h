@@ -83,6 +83,10 @@ void otk_x11_poll_events(void);
 // 5. GLX context
 // ---------------------------------------------------------------------------
 
+// true when `name` is one of the space-separated words of `list` (an
+// extension string; null counts as empty). A longer name that merely
+// starts with `name` is another extension.
+bool otk_glx_has_extension(const char *list, const char *name);
 // Checks the extension and its version, then chooses a double-buffered RGBA
 // visual (multisampled when offered). Fills otk_x11.visual/fbconfig/samples.
 bool otk_glx_choose_visual(void);
