@@ -26,7 +26,10 @@ static FT_Face face = nullptr;
 static double units_per_em = 1.0;
 static double ascender_em = 0.8, line_em = 1.0;
 static bool fontconfig_started = false;
-static std::unordered_map<uint32_t, OtkGlyph> *glyphs = nullptr;
+// The cache's table lives in the kit's memory; its nodes and the glyphs'
+// triangles in the C++ allocator's.
+using GlyphCache = std::unordered_map<uint32_t, OtkGlyph>;
+static GlyphCache *glyphs = nullptr;
 
 // The file fontconfig matches for "sans-serif"; false when it has none.
 static bool match_sans(char *path, size_t size, int *index) {
@@ -84,13 +87,14 @@ bool otk_font_load(const char *file) {
         fflush(stdout);
         return false;
     }
-    glyphs = new (std::nothrow) std::unordered_map<uint32_t, OtkGlyph>();
-    if (!glyphs) {
+    void *table = otk_alloc(nullptr, sizeof(GlyphCache));
+    if (!table) {
         FT_Done_Face(f);
         printf("Error: Otk ran out of memory loading its font.\n");
         fflush(stdout);
         return false;
     }
+    glyphs = new (table) GlyphCache();  // an empty table allocates nothing
     face = f;
     units_per_em = double(f->units_per_EM);
     ascender_em = double(f->ascender) / units_per_em;
@@ -103,7 +107,10 @@ double otk_font_ascender(void) { return ascender_em; }
 double otk_font_line(void) { return line_em; }
 
 void otk_font_release(void) {
-    delete glyphs;
+    if (glyphs) {
+        glyphs->~GlyphCache();
+        otk_alloc(glyphs, 0);
+    }
     glyphs = nullptr;
     if (face) FT_Done_Face(face);
     face = nullptr;

@@ -23,25 +23,25 @@
 // ---------------------------------------------------------------------------
 
 static long live_objects = 0;
-static long allocations_before_failure = -1;  // < 0: never fail
-
-void otk_test_fail_allocation_after(long n) { allocations_before_failure = n; }
 long otk_live_objects(void) { return live_objects; }
 
-// Every allocation of the kit asks here first, so tests can make any one of
-// them fail.
-static bool allocation_allowed(void) {
-    if (allocations_before_failure == 0) return false;
-    if (allocations_before_failure > 0) --allocations_before_failure;
-    return true;
+// realloc(p, 0) need not free; the hook's contract says it does.
+static void *system_alloc(void *ptr, size_t size) {
+    if (size == 0) {
+        free(ptr);
+        return nullptr;
+    }
+    return realloc(ptr, size);
 }
 
-static void *kit_alloc(size_t size) { return allocation_allowed() ? calloc(1, size) : nullptr; }
+static OtkAllocFn allocator = system_alloc;
+
+void *otk_alloc(void *ptr, size_t size) { return allocator(ptr, size); }
 
 // Released objects are kept for reuse, linked through `next`: the viewer
 // removes and remakes about a thousand objects every frame, and reusing
 // them costs far less than returning them to the allocator. The pool never
-// holds more than POOL_LIMIT objects.
+// holds more than POOL_LIMIT objects, all of them from the current hook.
 static OtkObject *pool = nullptr;
 static long pooled = 0;
 constexpr long POOL_LIMIT = 8192;
@@ -50,25 +50,30 @@ void otk_object_pool_release(void) {
     while (pool) {
         OtkObject *o = pool;
         pool = o->next;
-        free(o);
+        otk_alloc(o, 0);
     }
     pooled = 0;
 }
 
+void otk_set_allocator(OtkAllocFn alloc) {
+    otk_object_pool_release();
+    allocator = alloc ? alloc : system_alloc;
+}
+
 OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
     OtkObject *obj = nullptr;
-    if (pool && allocation_allowed()) {
+    if (pool) {
         obj = pool;
         pool = obj->next;
         --pooled;
-        memset(static_cast<void *>(obj), 0, sizeof *obj);
-    } else if (!pool) {
-        obj = static_cast<OtkObject *>(kit_alloc(sizeof(OtkObject)));
+    } else {
+        obj = static_cast<OtkObject *>(otk_alloc(nullptr, sizeof(OtkObject)));
     }
     if (!obj) {
         otk_misuse("%s is out of memory.", operation);
         return nullptr;
     }
+    memset(static_cast<void *>(obj), 0, sizeof *obj);
     obj->object_class = object_class;
     obj->kind = kind;
     obj->scale = obj->stretch = 1.f;
@@ -79,7 +84,7 @@ OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
 
 char *otk_text_copy(const char *text, const char *operation) {
     const size_t n = strlen(text);
-    char *copy = static_cast<char *>(kit_alloc(n + 1));
+    char *copy = static_cast<char *>(otk_alloc(nullptr, n + 1));
     if (!copy) {
         otk_misuse("%s is out of memory.", operation);
         return nullptr;
@@ -90,14 +95,15 @@ char *otk_text_copy(const char *text, const char *operation) {
 
 void otk_object_free(OtkObject *obj) {
     if (obj->gadget_release) obj->gadget_release(obj->gadget_data);
-    free(obj->text);
+    if (obj->text) otk_alloc(obj->text, 0);
+    obj->text = nullptr;
     --live_objects;
     if (pooled < POOL_LIMIT) {
         obj->next = pool;
         pool = obj;
         ++pooled;
     } else {
-        free(obj);
+        otk_alloc(obj, 0);
     }
 }
 

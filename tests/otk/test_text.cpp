@@ -3,6 +3,8 @@
 // without a usable font.
 #include "kit_fixture.h"
 
+#include "test_alloc.h"
+
 #include <cmath>
 
 namespace {
@@ -194,6 +196,31 @@ TEST(Startup, NoUsableFontEndsWithAMessageAndStatusOne) {
             OtkInitHeadless(640, 480);
         });
         EXPECT_EQ(end.status, 1) << c.file;
+        EXPECT_EQ(end.out, c.message);
+    }
+}
+
+// Start-up takes the glyph cache's table, then the outer window, from the
+// kit's allocator; without either it ends with status 1.
+TEST(Startup, RunningOutOfMemoryEndsWithAMessageAndStatusOne) {
+    struct Case {
+        long allocations;  // before the one that fails
+        const char *message;
+    };
+    const Case cases[] = {
+        {0, "Error: Otk ran out of memory loading its font.\n"},
+        {1, "Otk Error: OtkInitWindow is out of memory.\nError: Otk ran out of memory at start-up.\n"},
+    };
+    for (const Case &c : cases) {
+        ChildEnd end = in_child([&] {
+            otk_font_release();
+            otk_kit = OtkKitState();
+            OtkOuterWindow = nullptr;
+            otk_set_allocator(test_alloc);
+            test_alloc_fail_after(c.allocations);
+            OtkInitHeadless(640, 480);
+        });
+        EXPECT_EQ(end.status, 1) << c.allocations;
         EXPECT_EQ(end.out, c.message);
     }
 }
