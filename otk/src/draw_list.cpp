@@ -222,6 +222,6 @@ void otk_build_draw_list(OtkDrawList &list) {
     } catch (...) {
         scratch.clear();
         list.reset(w, h, OtkOuterWindow->color);
-        otk_misuse("out of memory while building the picture; the window stays blank.");
+        otk_error(OTK_ERROR_MISUSE, "out of memory while building the picture; the window stays blank.");
     }
 }

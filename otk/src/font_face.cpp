@@ -64,34 +64,29 @@ bool otk_font_load(const char *file) {
     if (file) {
         snprintf(path, sizeof path, "%s", file);
     } else if (!match_sans(path, sizeof path, &index)) {
-        printf("Error: Otk found no sans-serif font (fontconfig matched none).\n");
-        fflush(stdout);
+        otk_error(OTK_ERROR_FAILURE, "Otk found no sans-serif font (fontconfig matched none).");
         return false;
     }
     if (!library && FT_Init_FreeType(&library) != 0) {
         library = nullptr;
-        printf("Error: Otk could not start the FreeType library.\n");
-        fflush(stdout);
+        otk_error(OTK_ERROR_FAILURE, "Otk could not start the FreeType library.");
         return false;
     }
     FT_Face f = nullptr;
     if (FT_New_Face(library, path, index, &f) != 0 || !f) {
-        printf("Error: Otk could not read the font file %s.\n", path);
-        fflush(stdout);
+        otk_error(OTK_ERROR_FAILURE, "Otk could not read the font file %s.", path);
         return false;
     }
     // Bitmap-only faces have no outlines to tessellate.
     if (!FT_IS_SCALABLE(f) || f->units_per_EM == 0 || f->ascender <= f->descender) {
         FT_Done_Face(f);
-        printf("Error: Otk needs an outline font; %s is not one.\n", path);
-        fflush(stdout);
+        otk_error(OTK_ERROR_FAILURE, "Otk needs an outline font; %s is not one.", path);
         return false;
     }
     void *table = otk_alloc(nullptr, sizeof(GlyphCache));
     if (!table) {
         FT_Done_Face(f);
-        printf("Error: Otk ran out of memory loading its font.\n");
-        fflush(stdout);
+        otk_error(OTK_ERROR_FAILURE, "Otk ran out of memory loading its font.");
         return false;
     }
     glyphs = new (table) GlyphCache();  // an empty table allocates nothing

@@ -45,17 +45,14 @@ extern const OtkColor otk_window_background;
 extern const OtkColor otk_panel_border_color;
 extern const OtkColor otk_button_face, otk_button_light, otk_button_shade, otk_button_text;
 
-// Opens `platform` for a window of width x height pixels, loads the font
-// and creates OtkOuterWindow; any failure ends the process with status 1
-// after one "Error: " line on standard output.
+// Checks the size, opens `platform` for a window of width x height pixels,
+// loads the font and creates OtkOuterWindow; any failure ends the process
+// with status 1 after its "Error: " line on standard output.
 void otk_core_start(const OtkPlatform *platform, int width, int height);
 
 // ---------------------------------------------------------------------------
 // 2. Messages and allocation
 // ---------------------------------------------------------------------------
-
-// Writes "Otk Error: <text>" as one whole line on standard output.
-void otk_misuse(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // The kit takes all its own memory (objects, text copies, the glyph
 // cache's table) through one hook with realloc's contract:
@@ -162,7 +159,8 @@ double otk_text_advance(const char *text);
 
 // Objects currently alive (the outer window included).
 long otk_live_objects(void);
-// Replaces the platform's clock (nullptr: the platform's own again).
+// Replaces the kit's clock, for the loop and the platforms alike
+// (nullptr: the monotonic clock again).
 void otk_test_set_clock(double (*clock)(void));
 // Start-up reads this font file instead of asking fontconfig (nullptr:
 // ask fontconfig again).

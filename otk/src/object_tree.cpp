@@ -70,7 +70,7 @@ OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
         obj = static_cast<OtkObject *>(otk_alloc(nullptr, sizeof(OtkObject)));
     }
     if (!obj) {
-        otk_misuse("%s is out of memory.", operation);
+        otk_error(OTK_ERROR_MISUSE, "%s is out of memory.", operation);
         return nullptr;
     }
     memset(static_cast<void *>(obj), 0, sizeof *obj);
@@ -86,7 +86,7 @@ char *otk_text_copy(const char *text, const char *operation) {
     const size_t n = strlen(text);
     char *copy = static_cast<char *>(otk_alloc(nullptr, n + 1));
     if (!copy) {
-        otk_misuse("%s is out of memory.", operation);
+        otk_error(OTK_ERROR_MISUSE, "%s is out of memory.", operation);
         return nullptr;
     }
     memcpy(copy, text, n + 1);
@@ -113,7 +113,7 @@ void otk_object_free(OtkObject *obj) {
 
 bool otk_check_container(const OtkObject *parent, const char *operation) {
     if (parent && parent->object_class == OTK_CLASS_CONTAINER) return true;
-    otk_misuse("%s parent is not a container panel.", operation);
+    otk_error(OTK_ERROR_MISUSE, "%s parent is not a container panel.", operation);
     return false;
 }
 
@@ -210,7 +210,7 @@ OtkObject *OtkMakePanel(OtkObject *parent, int style, OtkColor color, float left
 
 void Otk_Set_Object_Border_Thickness(OtkObject *obj, float thickness) {
     if (!obj) {
-        otk_misuse("Otk_Set_Object_Border_Thickness called with no object.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_Set_Object_Border_Thickness called with no object.");
         return;
     }
     obj->border = thickness;
@@ -273,11 +273,11 @@ OtkObject *Otk_Add_Line(OtkObject *parent, OtkColor color, float thickness, floa
 // the second keeps its offset from it.
 void Otk_move_object(OtkObject *obj, int absolute, float x, float y) {
     if (!obj) {
-        otk_misuse("Otk_move_object called with no object.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_move_object called with no object.");
         return;
     }
     if (obj == OtkOuterWindow) {
-        otk_misuse("Otk_move_object cannot move the outer window.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_move_object cannot move the outer window.");
         return;
     }
     const float dx = absolute ? x - obj->x : x, dy = absolute ? y - obj->y : y;
@@ -315,7 +315,7 @@ static bool unlink_from(OtkObject **head, OtkObject *obj) {
 
 void Otk_object_detach(OtkObject *obj) {
     if (!obj || !obj->parent || obj->is_hidden) {
-        otk_misuse("Otk_object_detach object is not a visible child of a panel.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_object_detach object is not a visible child of a panel.");
         return;
     }
     if (unlink_from(&obj->parent->children, obj)) obj->parent = nullptr;
@@ -324,13 +324,13 @@ void Otk_object_detach(OtkObject *obj) {
 void Otk_object_attach_hidden(OtkObject *parent, OtkObject *obj) {
     if (!otk_check_container(parent, "Otk_object_attach_hidden")) return;
     if (!obj || obj->parent || obj == OtkOuterWindow) {
-        otk_misuse("Otk_object_attach_hidden object is not detached.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_object_attach_hidden object is not detached.");
         return;
     }
     // Attaching an object below itself would make the tree a loop.
     for (const OtkObject *a = parent; a; a = a->parent)
         if (a == obj) {
-            otk_misuse("Otk_object_attach_hidden cannot attach an object below itself.");
+            otk_error(OTK_ERROR_MISUSE, "Otk_object_attach_hidden cannot attach an object below itself.");
             return;
         }
     OtkObject **tail = &parent->hidden;
@@ -344,7 +344,7 @@ void Otk_object_attach_hidden(OtkObject *parent, OtkObject *obj) {
 
 void Otk_object_detach_hidden(OtkObject *obj) {
     if (!obj || !obj->parent || !obj->is_hidden) {
-        otk_misuse("Otk_object_detach_hidden object is not a hidden child of a panel.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_object_detach_hidden object is not a hidden child of a panel.");
         return;
     }
     if (unlink_from(&obj->parent->hidden, obj)) {
@@ -362,11 +362,11 @@ void Otk_object_detach_hidden(OtkObject *obj) {
 // spliced in front of the work list first, so depth costs no stack.
 void Otk_RemoveObject(OtkObject *obj) {
     if (!obj) {
-        otk_misuse("Otk_RemoveObject called with no object.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_RemoveObject called with no object.");
         return;
     }
     if (obj == OtkOuterWindow) {
-        otk_misuse("Otk_RemoveObject cannot remove the outer window.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_RemoveObject cannot remove the outer window.");
         return;
     }
     if (obj->parent) unlink_from(obj->is_hidden ? &obj->parent->hidden : &obj->parent->children, obj);

@@ -34,7 +34,7 @@ void otk_text_extent(const OtkObject *label, float *width, float *height) {
 
 static bool is_label(const OtkObject *obj, const char *operation) {
     if (obj && obj->object_class == OTK_CLASS_TEXT) return true;
-    otk_misuse("%s object is not a text label.", operation);
+    otk_error(OTK_ERROR_MISUSE, "%s object is not a text label.", operation);
     return false;
 }
 
@@ -46,7 +46,7 @@ OtkObject *OtkMakeTextLabel(OtkObject *parent, const char *text, OtkColor color,
                             float thickness, float x, float y) {
     if (!otk_check_container(parent, "OtkMakeTextLabel")) return nullptr;
     if (!text) {
-        otk_misuse("OtkMakeTextLabel called with no text.");
+        otk_error(OTK_ERROR_MISUSE, "OtkMakeTextLabel called with no text.");
         return nullptr;
     }
     OtkObject *t = otk_object_new(OTK_CLASS_TEXT, OTK_KIND_TEXT, "OtkMakeTextLabel");
