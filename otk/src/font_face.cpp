@@ -291,7 +291,14 @@ bool otk_font_outline(uint32_t codepoint, OtkContours &out) {
     if (!load_unscaled(codepoint) || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
     FT_Outline *outline = &face->glyph->outline;
     out.even_odd = (outline->flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
-    static const FT_Outline_Funcs funcs = {move_to, line_to, conic_to, cubic_to, 0, 0};
+    static const FT_Outline_Funcs funcs = {
+        .move_to = move_to,
+        .line_to = line_to,
+        .conic_to = conic_to,
+        .cubic_to = cubic_to,
+        .shift = 0,
+        .delta = 0,
+    };
     Walk walk{&out};
     if (FT_Outline_Decompose(outline, &funcs, &walk) != 0) return false;
     return close_contour(&walk);
