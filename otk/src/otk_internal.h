@@ -125,9 +125,9 @@ enum OtkErrorKind : uint8_t {
 // Writes the prefix of `kind` and the printf-style text as one whole line
 // on standard output and flushes it, so that it is out before anything
 // else the process writes or before it ends.
-void otk_error(OtkErrorKind kind, const char *format, ...) __attribute__((format(printf, 2, 3)));
+[[gnu::format(printf, 2, 3)]] void otk_error(OtkErrorKind kind, const char *format, ...);
 // Writes the "Error: " line and ends the process with status 1.
-[[noreturn]] void otk_error_exit(const char *format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn, gnu::format(printf, 1, 2)]] void otk_error_exit(const char *format, ...);
 
 // Seconds on the kit's monotonic clock (or on the clock a test installed
 // with otk_test_set_clock), for the repaint throttle and every platform.
