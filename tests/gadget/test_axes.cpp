@@ -246,6 +246,8 @@ TEST_F(PlotTest, PathologicalAxesStayBoundedAndFinite) {
         {-inf, inf, 0, inf, 4, 4},
         {nan, 1, 1, nan, 4, 4},
         {-FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, 4, 4},
+        {-3e38f, 3e38f, -FLT_MAX, FLT_MAX, 4, 4},
+        {FLT_MAX, -FLT_MAX, 3e38f, -3e38f, INT_MAX, INT_MAX},
         {3e9f, 3e9f + 256.0f, -3e9f, -3e9f + 256.0f, 4, 4},
         {0, 1024, -1, 1, INT_MAX, INT_MAX},
         {0, 1024, -1, 1, 0, INT_MIN},

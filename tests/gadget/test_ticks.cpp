@@ -150,6 +150,8 @@ TEST(GadgetTicks, PathologicalAxesEndAndStayBounded) {
         {"equal huge bounds", FLT_MAX, FLT_MAX, 4, 0},
         {"infinite range", -inf, inf, 4, 0},
         {"finite bounds, overflowing range", -FLT_MAX, FLT_MAX, 4, 0},
+        {"finite bounds 6e38 apart", -3e38f, 3e38f, 4, 0},
+        {"bounds 6e38 apart, many intervals", -3e38f, 3e38f, INT_MAX, 0},
         {"one infinite bound", 0, inf, 4, 0},
         {"NaN lower", nan, 1, 4, 0},
         {"NaN upper", 1, nan, 4, 0},
