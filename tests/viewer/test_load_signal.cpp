@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "child_process.h"
-#include "wavescope.h"
+#include "signal_loader.h"
+#include "test_alloc.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ Loaded load_text(const std::string &text) {
     fclose(f);
     r.rejected = store == nullptr;
     if (store) r.values.assign(store, store + r.count);
-    free(store);
+    release_signal(store);
     return r;
 }
 
@@ -115,7 +116,7 @@ TEST(Loader, StreamAlreadyAtEndGivesAnEmptyStore) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "DEBUG: Loaded signal size: 0\n");
     EXPECT_NE(store, nullptr);
     EXPECT_EQ(count, 0);
-    free(store);
+    release_signal(store);
     fclose(f);
 }
 
@@ -170,16 +171,15 @@ TEST(Loader, MillionsOfSamplesLoadWhole) {
     EXPECT_EQ(r.err, "DEBUG: Loaded signal size: 3000000\n");
 }
 
-// --- growth of the store, observed through the allocator seam -------------
+// --- growth of the store, observed through the allocator hook -------------
 
+// The sizes of the store's requests for memory, in order; the requests
+// themselves go on to the test allocator.
 std::vector<size_t> alloc_sizes;
-int fail_at_call = -1;  // 0-based index of the allocator call to fail
 
-void *counting_realloc(void *p, size_t n) {
-    int call = int(alloc_sizes.size());
-    alloc_sizes.push_back(n);
-    if (call == fail_at_call) return nullptr;
-    return realloc(p, n);
+void *recording_alloc(void *p, size_t n) {
+    if (n != 0) alloc_sizes.push_back(n);
+    return test_alloc(p, n);
 }
 
 std::string numbers(int n) {
@@ -192,10 +192,13 @@ class LoaderGrowth : public testing::Test {
 protected:
     void SetUp() override {
         alloc_sizes.clear();
-        fail_at_call = -1;
-        wavescope_realloc = counting_realloc;
+        test_alloc_fail_after(-1);
+        wavescope_set_allocator(recording_alloc);
     }
-    void TearDown() override { wavescope_realloc = realloc; }
+    void TearDown() override {
+        wavescope_set_allocator(nullptr);
+        test_alloc_fail_after(-1);
+    }
 };
 
 TEST_F(LoaderGrowth, DoublesFrom128WhenFull) {
@@ -211,6 +214,7 @@ TEST_F(LoaderGrowth, DoublesFrom128WhenFull) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.n);
         alloc_sizes.clear();
+        test_alloc_fail_after(-1);
         Loaded r = load_text(numbers(c.n));
         ASSERT_EQ(r.count, c.n);
         for (int i = 0; i < c.n; i++) ASSERT_EQ(r.values[i], float(i));
@@ -222,18 +226,20 @@ TEST_F(LoaderGrowth, DoublesFrom128WhenFull) {
 void load_plain(const std::string &text) {
     FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
     int count;
-    free(load_signal(f, &count));
+    release_signal(load_signal(f, &count));
     fclose(f);
 }
 
 TEST_F(LoaderGrowth, FirstAllocationFailureIsLine104) {
-    fail_at_call = 0;
+    wavescope_set_allocator(test_alloc);
+    test_alloc_fail_after(0);
     EXPECT_EXIT(load_plain("1 2 3"), testing::ExitedWithCode(255),
                 "^ERROR: my_assert FAIL: load_signal\\(\\) line 104 in wavescope\n$");
 }
 
 TEST_F(LoaderGrowth, GrowthFailureIsLine108) {
-    fail_at_call = 1;
+    wavescope_set_allocator(test_alloc);
+    test_alloc_fail_after(1);
     EXPECT_EXIT(load_plain(numbers(129)), testing::ExitedWithCode(255),
                 "^ERROR: my_assert FAIL: load_signal\\(\\) line 108 in wavescope\n$");
 }
