@@ -61,10 +61,13 @@ void ecg_set_allocator(ecg_alloc_fn fn) noexcept;
 
 // When cond is false: writes "ERROR: my_assert FAIL: func() line N in unit"
 // to standard error and ends the process with status -1. Code after a check
-// may rely on its condition.
+// may rely on its condition: the check is a macro, so that the failing
+// branch, which does not return, stands at the call for the compiler and
+// the analysers to see.
 [[noreturn]] void my_assert_fail(const char* func, int line, const char* unit) noexcept;
-inline void my_assert(bool cond, const char* func, int line, const char* unit) noexcept {
-  if (!cond) my_assert_fail(func, line, unit);
-}
+#define my_assert(cond, func, line, unit)                \
+  do {                                                   \
+    if (!(cond)) my_assert_fail((func), (line), (unit)); \
+  } while (0)
 
 #endif

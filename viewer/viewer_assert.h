@@ -17,8 +17,12 @@
     exit(-1);
 }
 
-inline void my_assert(bool cond, const char *func, int line, const char *unit) {
-    if (!cond) my_assert_fail(func, line, unit);
-}
+// my_assert(condition, "function", line, "unit"). A macro, so that the
+// failing branch, which does not return, stands at the call for the
+// compiler and the analysers to see.
+#define my_assert(cond, func, line, unit)                    \
+    do {                                                     \
+        if (!(cond)) my_assert_fail((func), (line), (unit)); \
+    } while (0)
 
 #endif

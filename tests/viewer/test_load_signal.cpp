@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::nanf("");
+constexpr float FLOAT_INF = std::numeric_limits<float>::infinity();
+const float FLOAT_NAN = std::nanf("");
 
 struct Loaded {
     bool rejected;
@@ -65,8 +65,8 @@ const std::vector<TextCase> &text_cases() {
         {"exponents and signs", "1e3 -2.5E-2 +4 .5", false, {1000, -0.025f, 4, 0.5f}, 0},
         {"hexadecimal float", "0x1p3", false, {8}, 0},
         {"nan and inf spellings", "nan inf -inf infinity NAN -Inf", false,
-         {kNaN, kInf, -kInf, kInf, kNaN, -kInf}, 0},
-        {"beyond single precision", "1e39 -1e39 1e-50", false, {kInf, -kInf, 0}, 0},
+         {FLOAT_NAN, FLOAT_INF, -FLOAT_INF, FLOAT_INF, FLOAT_NAN, -FLOAT_INF}, 0},
+        {"beyond single precision", "1e39 -1e39 1e-50", false, {FLOAT_INF, -FLOAT_INF, 0}, 0},
         {"six-decimal text rounds to the nearest float", "-0.400000\n1.200000\n", false,
          {-0.4000000059604645f, 1.2000000476837158f}, 0},
         {"empty", "", false, {}, 0},
@@ -144,7 +144,7 @@ TEST(Loader, VeryLongTokensAreReadAsOneNumber) {
     struct {
         std::string text;
         float value;
-    } cases[] = {{digits, kInf}, {"-" + digits + "\n", -kInf}, {zeros, 0.f}};
+    } cases[] = {{digits, FLOAT_INF}, {"-" + digits + "\n", -FLOAT_INF}, {zeros, 0.f}};
     for (const auto &c : cases) {
         Loaded r = load_text(c.text);
         ASSERT_FALSE(r.rejected);
