@@ -248,3 +248,36 @@ TEST_F(PlotTest, AutoScaledWidensTheExtent) {
               "Error: Otk_Plot_Data called on non-XYgraph object.\n");
     Otk_RemoveObject(label);
 }
+
+// Data spanning more than the largest float: the margins are worked out
+// from the span in double, and a margin that would carry a bound past the
+// largest float stops there. The axes stay finite and the trace is drawn.
+TEST_F(PlotTest, AutoScaledKeepsHugeExtentsFinite) {
+    const float big = std::numeric_limits<float>::max();
+    const double t = 3e38f;
+    const float low3 = static_cast<float>(-t + 2 * t * -0.05);
+    const float high3 = static_cast<float>(t + (t - static_cast<double>(low3)) * 0.05);
+    const struct {
+        const char *what;
+        float y0, y1;      // the data alternates between them
+        float low, high;   // the y bounds it gets
+    } cases[] = {
+        {"-3e38 .. 3e38", -3e38f, 3e38f, low3, high3},
+        {"-FLT_MAX .. FLT_MAX", -big, big, -big, big},
+        {"0 .. FLT_MAX: the upper margin stops", 0, big, static_cast<float>(big * -0.05), big},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const float xs[] = {0, 1, 2, 3}, ys[] = {c.y0, c.y1, c.y0, c.y1};
+        stdout_of([&] { Otk_Plot_Data_AutoScaled(plot, 4, xs, ys, 4, 4, kRed, kWhite, kGrey); });
+        const OtkObject *h = holder_of(plot);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->y1, c.low);
+        EXPECT_EQ(h->y2, c.high);
+        const PlotContents pc = read_plot(plot);
+        ASSERT_EQ(pc.trace.size(), 3u);
+        for (const auto &l : pc.trace)
+            EXPECT_TRUE(l.x1 >= 21 && l.x2 <= 96 && l.y1 >= 5 && l.y1 <= 84 && l.y2 >= 5 &&
+                        l.y2 <= 84);
+    }
+}
