@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 
-GadgetAllocFn gadget_alloc = std::malloc;
-
 // A value that a tick step may be derived from: a positive finite number.
 static bool positive_finite(float v) { return v > 0.0f && std::isfinite(v); }
 

@@ -1,11 +1,10 @@
 // gadget_ticks.h - the plot gadget's internal pure functions: tick values,
-// tick formats and the fitting of labels, plus the allocation seam. None of
-// them touches a kit object, so the tick rules are tested without a window.
+// tick formats and the fitting of labels. None of them touches a kit
+// object, so the tick rules are tested without a window.
 //
 // Sections
 //   1. Ticks of one axis
 //   2. Label fitting
-//   3. Allocation seam
 #ifndef GADGET_TICKS_H
 #define GADGET_TICKS_H
 
@@ -74,15 +73,5 @@ struct GadgetLabelFit {
     bool ok;
 };
 GadgetLabelFit gadget_fit_tick_label(float W, float H, float pw, float ph, float K);
-
-// ---------------------------------------------------------------------------
-// 3. Allocation seam
-// ---------------------------------------------------------------------------
-
-// Every allocation of the gadget (strip-chart records, value arrays) goes
-// through this pointer; tests point it at a failing allocator. The memory is
-// released with free().
-using GadgetAllocFn = void *(*)(size_t);
-extern GadgetAllocFn gadget_alloc;
 
 #endif  // GADGET_TICKS_H

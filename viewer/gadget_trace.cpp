@@ -10,8 +10,8 @@
 //
 // Numbers are single precision unless a line says double. Every message is
 // one whole line on standard output; after it the operation does nothing.
+#include "gadget_alloc.h"
 #include "gadget_lib.h"
-#include "gadget_ticks.h"
 
 #include <cfloat>
 #include <cmath>
@@ -37,8 +37,8 @@ struct StripChartRecord {
 
 static void release_record(void *data) {
     auto *rec = static_cast<StripChartRecord *>(data);
-    std::free(rec->values);
-    std::free(rec);
+    gadget_free(rec->values);
+    gadget_free(rec);
 }
 
 // The record of a plot, or nullptr when the plot carries none of ours.
@@ -302,8 +302,8 @@ void Otk_StripChart_AddPoint(OtkObject *plot, float value) {
         ys = static_cast<float *>(gadget_alloc(sizeof(float) * static_cast<size_t>(m)));
     }
     if (xs == nullptr || ys == nullptr) {
-        std::free(xs);
-        std::free(ys);
+        gadget_free(xs);
+        gadget_free(ys);
         std::fputs("Error: Otk_StripChart_AddPoint could not allocate its values.\n", stdout);
         return;
     }
@@ -333,11 +333,11 @@ void Otk_StripChart_AddPoint(OtkObject *plot, float value) {
         for (int i = 0; i < m; i++) xs[i] = static_cast<float>(i + 1);
     }
     ys[m - 1] = value;
-    std::free(rec->values);
+    gadget_free(rec->values);
     rec->values = ys;
     rec->points_added = c + 1;
 
     Otk_Plot_Data(plot, m, xs, ys, rec->trace_color);
-    std::free(xs);
+    gadget_free(xs);
     Otk_ReDraw_Display();
 }
