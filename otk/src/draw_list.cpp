@@ -33,7 +33,7 @@ struct Builder {
     // Opens or extends the last batch for `count` more vertices of `mode`:
     // consecutive primitives of one mode (and line width) share a batch.
     void reserve(OtkBatchMode mode, float width, uint32_t count) {
-        std::vector<OtkBatch> &b = list.batches;
+        OtkVector<OtkBatch> &b = list.batches;
         if (!b.empty() && b.back().mode == mode && (mode == OTK_BATCH_TRIANGLES || b.back().line_width == width)) {
             b.back().count += count;
             return;
@@ -186,7 +186,7 @@ void button(Builder &b, const OtkObject *o) {
 // The children of each container are gathered on one scratch stack so that
 // they can be painted oldest first without recursion along the siblings;
 // it keeps its capacity from frame to frame.
-std::vector<const OtkObject *> scratch;
+OtkVector<const OtkObject *> scratch;
 
 void contents(Builder &b, const OtkObject *container) {
     const size_t base = scratch.size();
@@ -210,18 +210,20 @@ void contents(Builder &b, const OtkObject *container) {
 
 }  // namespace
 
-void otk_build_draw_list(OtkDrawList &list) {
+bool otk_build_draw_list(OtkDrawList &list) {
     int w = 0, h = 0;
     otk_window_size(&w, &h);
     list.reset(w, h, OtkOuterWindow ? OtkOuterWindow->color : otk_window_background);
-    if (!OtkOuterWindow || w <= 0 || h <= 0) return;
+    if (!OtkOuterWindow || w <= 0 || h <= 0) return true;
     Builder b{list, float(w), float(h), double(w) / 100.0, double(h) / 100.0};
     try {
         // The outer window's background is the list's clear colour.
         contents(b, OtkOuterWindow);
     } catch (...) {
+        // Only the containers throw, and only for want of memory.
         scratch.clear();
         list.reset(w, h, OtkOuterWindow->color);
-        otk_error(OTK_ERROR_MISUSE, "out of memory while building the picture; the window stays blank.");
+        return false;
     }
+    return true;
 }

@@ -54,20 +54,12 @@ void otk_core_start(const OtkPlatform *platform, int width, int height);
 // 2. Messages and allocation
 // ---------------------------------------------------------------------------
 
-// The kit takes all its own memory (objects, text copies, the glyph
-// cache's table) through one hook with realloc's contract:
-//   alloc(nullptr, n)  a new block of n bytes, or nullptr
-//   alloc(p, n)        p resized to n bytes, or nullptr with p untouched
-//   alloc(p, 0)        p released; returns nullptr
-// The standard containers inside (draw list, glyphs, outlines) use the
-// C++ allocator. Installing a hook (nullptr: the C library's realloc
-// again) first returns the pooled objects to the hook that made them;
-// blocks still in use are released later through the new hook, so it
-// must accept them (test_alloc passes them to free).
-typedef void *(*OtkAllocFn)(void *ptr, size_t size);
+// The kit's allocator hook (otk_alloc, otk_internal.h). Installing a hook
+// (nullptr: the C library's realloc again) first returns the pooled
+// objects to the hook that made them; blocks still in use are released
+// later through the new hook, so it must accept them (test_alloc passes
+// them to free).
 void otk_set_allocator(OtkAllocFn alloc);
-// Calls the installed hook.
-void *otk_alloc(void *ptr, size_t size);
 
 // A zeroed object of the given class and kind, counted as live; nullptr
 // (with a message) when memory runs out.

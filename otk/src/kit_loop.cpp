@@ -122,7 +122,9 @@ int OtkUpdateCheck(void) {
     bool due = !otk_kit.painted ||
                (otk_kit.repaint_requested && t - otk_kit.last_repaint >= otk_repaint_interval_now());
     if (!due) return 0;
-    otk_build_draw_list(otk_kit.list);
+    // A picture that cannot be built is a failure of the run, not a blank
+    // window to go on with: every later frame would fail the same way.
+    if (!otk_build_draw_list(otk_kit.list)) otk_error_exit("Otk ran out of memory while building the picture.");
     otk_kit.platform->present(otk_kit.list);
     note_repaint_cost(otk_now() - t);
     otk_kit.painted = true;

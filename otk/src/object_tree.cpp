@@ -25,19 +25,6 @@
 static long live_objects = 0;
 long otk_live_objects(void) { return live_objects; }
 
-// realloc(p, 0) need not free; the hook's contract says it does.
-static void *system_alloc(void *ptr, size_t size) {
-    if (size == 0) {
-        free(ptr);
-        return nullptr;
-    }
-    return realloc(ptr, size);
-}
-
-static OtkAllocFn allocator = system_alloc;
-
-void *otk_alloc(void *ptr, size_t size) { return allocator(ptr, size); }
-
 // Released objects are kept for reuse, linked through `next`: the viewer
 // removes and remakes about a thousand objects every frame, and reusing
 // them costs far less than returning them to the allocator. The pool never
@@ -57,7 +44,7 @@ void otk_object_pool_release(void) {
 
 void otk_set_allocator(OtkAllocFn alloc) {
     otk_object_pool_release();
-    allocator = alloc ? alloc : system_alloc;
+    otk_alloc_install(alloc);
 }
 
 OtkObject *otk_object_new(int object_class, int kind, const char *operation) {

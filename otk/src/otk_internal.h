@@ -15,12 +15,45 @@
 
 #include "otk.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 // ---------------------------------------------------------------------------
 // 1. The draw list
 // ---------------------------------------------------------------------------
+
+// The kit takes its own memory (objects, text copies, the glyph cache's
+// table, the draw list) through one hook with realloc's contract:
+//   alloc(nullptr, n)  a new block of n bytes, or nullptr
+//   alloc(p, n)        p resized to n bytes, or nullptr with p untouched
+//   alloc(p, 0)        p released; returns nullptr
+// The glyphs' and outlines' containers use the C++ allocator.
+typedef void *(*OtkAllocFn)(void *ptr, size_t size);
+// Calls the installed hook.
+void *otk_alloc(void *ptr, size_t size);
+// Installs the hook alone (nullptr: realloc); otk_set_allocator also
+// empties the object pool first and is what everyone else calls.
+void otk_alloc_install(OtkAllocFn alloc);
+
+// A standard container's allocator over the hook. A refusal throws
+// std::bad_alloc, which the draw-list builder catches: it never leaves
+// the kit.
+template <class T> struct OtkAllocator {
+    using value_type = T;
+    OtkAllocator() = default;
+    template <class U> OtkAllocator(const OtkAllocator<U> &) {}
+    T *allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        void *p = otk_alloc(nullptr, n ? n * sizeof(T) : 1);
+        if (!p) throw std::bad_alloc();
+        return static_cast<T *>(p);
+    }
+    void deallocate(T *p, size_t) { otk_alloc(p, 0); }
+    template <class U> bool operator==(const OtkAllocator<U> &) const { return true; }
+};
+template <class T> using OtkVector = std::vector<T, OtkAllocator<T>>;
 
 // One vertex in window pixels, x from the left, y downwards from the top,
 // with its colour.
@@ -48,8 +81,8 @@ struct OtkBatch {
 struct OtkDrawList {
     int width = 0, height = 0;          // window size in pixels
     OtkColor clear = {0.f, 0.f, 0.f};   // background behind everything
-    std::vector<OtkVertex> vertices;
-    std::vector<OtkBatch> batches;
+    OtkVector<OtkVertex> vertices;
+    OtkVector<OtkBatch> batches;
 
     void reset(int w, int h, OtkColor background) {
         width = w;
@@ -139,8 +172,9 @@ double otk_now(void);
 void otk_window_size(int *width, int *height);
 
 // Builds the draw list of the whole object tree under OtkOuterWindow for a
-// window of the current size.
-void otk_build_draw_list(OtkDrawList &list);
+// window of the current size. false when memory ran out: the list then
+// holds only the background.
+bool otk_build_draw_list(OtkDrawList &list);
 
 // The shortest time between two repaints, in seconds, and the longest the
 // kit ever waits with a requested repaint. Between the two, the wait grows

@@ -1,0 +1,83 @@
+// test_draw_memory.cpp - memory running out while the picture is built:
+// the builder gives up cleanly and can build again, and the loop ends the
+// process with one line and status 1 instead of going on with a blank
+// window.
+#include "kit_fixture.h"
+
+#include "test_alloc.h"
+
+namespace {
+
+void ignore_click(void *) {}
+
+// A little of everything the viewer's frame has: panels inside panels,
+// lines, a box, a label and a button.
+void build_frame() {
+    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, OtkSetColor(0, 0, 0), 2, 4, 96, 90);
+    for (int i = 0; i < 50; ++i) Otk_Add_Line(p, OtkSetColor(1, 0, 0), 1, float(i), 0, float(i + 1), 100);
+    Otk_Add_BoundingBox(p, OtkSetColor(1, 1, 0), 2, 0, 0, 100, 100);
+    OtkMakeTextLabel(p, "Time step", OtkSetColor(1, 1, 0), 2, 1, 40, 90);
+    OtkMakeButton(OtkOuterWindow, " Exit ", ignore_click, nullptr, 45, 95, 10, 4);
+}
+
+// The requests a build from empty buffers makes: the list's two arrays and
+// the tree walk's stack grow from nothing. The glyphs are loaded before.
+long requests_of_a_fresh_build() {
+    OtkDrawList warm;
+    EXPECT_TRUE(otk_build_draw_list(warm));
+    otk_set_allocator(test_alloc);
+    test_alloc_fail_after(-1);
+    OtkDrawList fresh;
+    EXPECT_TRUE(otk_build_draw_list(fresh));
+    return test_alloc_requests();
+}
+
+}  // namespace
+
+using DrawMemory = KitTest;
+
+// Whichever request fails, the list holds the background alone, and the
+// next build with memory to spare paints the whole frame again.
+TEST_F(DrawMemory, AFailedBuildLeavesTheBackgroundAndTheNextOneIsWhole) {
+    build_frame();
+    OtkDrawList whole;
+    ASSERT_TRUE(otk_build_draw_list(whole));
+    const long requests = requests_of_a_fresh_build();
+    ASSERT_GT(requests, 2);
+    for (long k = 0; k < requests; ++k) {
+        SCOPED_TRACE("failing request " + std::to_string(k));
+        OtkDrawList l;
+        test_alloc_fail_after(k);
+        EXPECT_FALSE(otk_build_draw_list(l));
+        EXPECT_EQ(l.width, 640);
+        EXPECT_EQ(l.height, 480);
+        EXPECT_TRUE(l.vertices.empty());
+        EXPECT_TRUE(l.batches.empty());
+        test_alloc_fail_after(-1);
+        ASSERT_TRUE(otk_build_draw_list(l));
+        EXPECT_EQ(l.vertices.size(), whole.vertices.size());
+        EXPECT_EQ(l.batches.size(), whole.batches.size());
+    }
+}
+
+// The repaint that cannot build its picture ends the run at once: one line
+// on standard output, status 1, for each request that may fail.
+TEST_F(DrawMemory, TheLoopEndsWithOneLineAndStatusOne) {
+    build_frame();
+    const long requests = requests_of_a_fresh_build();
+    for (long k = 0; k < requests; ++k) {
+        SCOPED_TRACE("failing request " + std::to_string(k));
+        ChildEnd end = in_child([k] {
+            otk_kit.list = OtkDrawList();  // no capacity left from earlier frames
+            otk_test_reset_loop();         // the next check repaints
+            test_alloc_fail_after(k);
+            for (int frame = 0; frame < 20; ++frame) {
+                Otk_ReDraw_Display();
+                OtkUpdateCheck();
+            }
+        });
+        EXPECT_EQ(end.status, 1);
+        EXPECT_EQ(end.out, "Error: Otk ran out of memory while building the picture.\n");
+        EXPECT_EQ(end.err, "");
+    }
+}
