@@ -186,13 +186,16 @@ void button(Builder &b, const OtkObject *o) {
 // The children of each container are gathered on one scratch stack so that
 // they can be painted oldest first without recursion along the siblings;
 // it keeps its capacity from frame to frame.
-OtkVector<const OtkObject *> scratch;
+struct Pending {
+    const OtkObject *object;
+};
+OtkVector<Pending> scratch;
 
 void contents(Builder &b, const OtkObject *container) {
     const size_t base = scratch.size();
-    for (const OtkObject *c = container->children; c; c = c->next) scratch.push_back(c);
+    for (const OtkObject *c = container->children; c; c = c->next) scratch.push_back(Pending{c});
     for (size_t i = scratch.size(); i > base; --i) {
-        const OtkObject *c = scratch[i - 1];
+        const OtkObject *c = scratch[i - 1].object;
         switch (c->object_class) {
         case OTK_CLASS_CONTAINER:
             panel(b, c);
