@@ -44,7 +44,7 @@ static void handle(const XEvent &ev) {
         break;
     case DestroyNotify:
         // Only another client destroys it while the kit runs; there is
-        // nothing left to paint into.
+        // nothing left to paint into, and the process ends here.
         otk_event_lost_display("X11: the window was destroyed by another client");
     case MapNotify:
         otk_x11.mapped = true;

@@ -131,7 +131,7 @@ bool otk_x11_create_window(int width, int height) {
     // so only a to z have capitals).
     char name[NAME_CAPACITY], cls[NAME_CAPACITY];
     snprintf(name, sizeof name, "%s", program_name[0] ? program_name : "otk");
-    memcpy(cls, name, sizeof cls);
+    snprintf(cls, sizeof cls, "%s", name);
     if (cls[0] >= 'a' && cls[0] <= 'z') cls[0] = char(cls[0] - 'a' + 'A');
     XStoreName(dpy, win, program_name[0] ? program_name : "Otk");
     XClassHint *hint = XAllocClassHint();
