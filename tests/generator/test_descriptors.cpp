@@ -72,8 +72,6 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
     ASSERT_FALSE(dir.empty());
     const std::string file = dir + "/signal.txt";
     const std::string unwritable = dir + "/no/such/dir/signal.txt";
-    const std::string open_failure =
-        "ERROR: Cannot open /dev/null in place of closed descriptor 1: " + std::string(strerror(EMFILE)) + "\n";
     struct {
         const char *name;
         Launch launch;
@@ -88,7 +86,6 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
          kVerbose + "VERBOSE: Save the signal to \"" + file + "\"\n", true},
         {"no standard error", {{2}, {"-v"}}, 0, signal, "", false},
         {"no standard error, unwritable file", {{2}, {"-f", unwritable}}, 101, "", "", false},
-        {"no descriptor can be opened in place of a closed one", {{0, 1}, {}, 1}, 1, "", open_failure, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +101,28 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
             EXPECT_TRUE(slurp(file) == signal) << "the file differs";
         }
     }
+}
+
+// With descriptors 0 and 1 closed and room for one descriptor only, the
+// loader still has 0 for the libraries (and frees it again), /dev/null
+// fills 0, and 1 cannot be filled: the program must stop with one line
+// instead of running with its output on whatever opens next.
+TEST(ClosedDescriptor, OneThatCannotBeFilledEndsTheRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
+#endif
+#endif
+    ChildResult r = run({{0, 1}, {}, 1});
+    ASSERT_TRUE(r.started) << r.err;
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ERROR: Cannot open /dev/null in place of closed descriptor 1: " +
+                         std::string(strerror(EMFILE)) + "\n");
 }
 
 }  // namespace

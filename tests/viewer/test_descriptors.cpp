@@ -83,8 +83,6 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         "DEBUG: Signal 1323 long has range [ 0.500000, 0.500000 ]\n";
     std::string gadget_lines;
     for (int i = 0; i < FRAMES; i++) gadget_lines += "Otk_Plot: y-range too small. 0\n";
-    const std::string open_failure =
-        "ERROR: Cannot open /dev/null in place of closed descriptor 1: " + std::string(strerror(EMFILE)) + "\n";
     struct {
         const char *name;
         Launch launch;
@@ -96,8 +94,6 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         {"no standard output", {{1}, {}, input}, 0, "", debug},
         {"no standard output, signal from a file", {{1}, {input}, "/dev/null"}, 0, "", debug},
         {"no standard error", {{2}, {}, input}, 0, gadget_lines, ""},
-        {"no descriptor can be opened in place of a closed one", {{0, 1}, {input}, "/dev/null", 1}, 1, "",
-         open_failure},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +105,30 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 200);
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+// With descriptors 0 and 1 closed and room for one descriptor only, the
+// loader still has 0 for the libraries (and frees it again), /dev/null
+// fills 0, and 1 cannot be filled: the program must stop with one line
+// instead of running with its output on whatever opens next.
+TEST(ClosedDescriptor, OneThatCannotBeFilledEndsTheRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
+#endif
+#endif
+    if (!server().ok()) GTEST_SKIP() << "no Xvfb: " << server().error();
+    server().export_display();
+    ChildResult r = run({{0, 1}, {constant_signal()}, "/dev/null", 1});
+    ASSERT_TRUE(r.started) << r.err;
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ERROR: Cannot open /dev/null in place of closed descriptor 1: " +
+                         std::string(strerror(EMFILE)) + "\n");
 }
 
 }  // namespace
