@@ -12,8 +12,9 @@
 #include <fcntl.h>
 #include <sys/prctl.h>
 
+#include "frame_loop.h"
+#include "signal_loader.h"
 #include "standard_descriptors.h"
-#include "wavescope.h"
 
 int main(int argc, char **argv) {
     // Before anything is opened: a closed descriptor 1 or 2 would otherwise
@@ -42,6 +43,6 @@ int main(int argc, char **argv) {
         (void)prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         draw_signal(store, count);
     }
-    free(store);
+    release_signal(store);
     return 0;
 }
