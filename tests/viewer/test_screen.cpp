@@ -6,20 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <unistd.h>
 #include <vector>
 
-#include "gui_support.h"
-#include "xvfb_server.h"
+#include "child_process.h"
+#include "gui_test.h"
 #include "xwin_otk_plot.h"
 
 namespace {
-
-XvfbServer &server() {
-    static XvfbServer s;
-    return s;
-}
 
 // Colour classes of the look: frame yellow, grid dark grey, labels white,
 // trace red (with some tolerance: a one-pixel line that falls between two
@@ -72,8 +65,7 @@ int count_in(const ScreenShot &s, int x0, int y0, int x1, int y1, Pred is) {
 }
 
 TEST(Screen, OneFrameOfTheGeneratorsRange) {
-    ASSERT_TRUE(server().ok()) << server().error();
-    server().export_display();
+    ASSERT_TRUE(test_server().ok()) << test_server().error();
     std::vector<float> x(1024), y(1024);
     for (int i = 0; i < 1024; i++) {
         x[i] = float(i);
@@ -84,15 +76,20 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
     xwin_init();
     xwin_set_plot(1024, -0.4f, 1.2f);
     xwin_redraw_plot(1024, x.data(), y.data());
-    FoundWindow w = wait_for_window(server().display(), 640, 480, 20);
+    FoundWindow w = wait_for_window(test_server().display(), 640, 480, 20);
     ASSERT_NE(w.id, 0u);
-    // Let the kit see the mapping and repaint past its repaint limit.
-    for (int i = 0; i < 30; i++) {
-        xwin_redraw();
-        usleep(20000);
-    }
+    // Let the kit see the mapping and repaint, past its repaint limit,
+    // until the trace is on the screen (if it never is, the checks below
+    // say what is missing).
     ScreenShot s;
-    ASSERT_TRUE(take_screenshot(server().display(), s, w.id));
+    poll_until(
+        [&] {
+            xwin_redraw();
+            return take_screenshot(test_server().display(), s, w.id) && s.width == 640 && s.height == 480 &&
+                   count_in(s, 0, 0, 639, 479, red) > 500;
+        },
+        20);
+    ASSERT_TRUE(take_screenshot(test_server().display(), s, w.id));
     ASSERT_EQ(s.width, 640);
     ASSERT_EQ(s.height, 480);
     write_ppm(s, "viewer_one_frame.ppm");  // in the test's working folder, to look at
@@ -162,8 +159,7 @@ TEST(WrapperGuards, CallsOutOfOrderEndTheRun) {
 
 TEST(WrapperGuards, SecondInitEndsTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_TRUE(server().ok()) << server().error();
-    server().export_display();
+    ASSERT_TRUE(test_server().ok()) << test_server().error();
     EXPECT_EXIT(
         {
             xwin_init();
