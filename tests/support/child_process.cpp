@@ -121,13 +121,20 @@ pid_t Child::start_fork(const ChildOptions &opt) {
         close(out[1]);
         return -1;
     }
+    // Closed before the fork, so that even the child's first write meets
+    // a pipe without a reader.
+    if (opt.stdout_unread) {
+        close(out[0]);
+        out[0] = -1;
+    }
     // What this process has buffered must not be written again by the child.
     fflush(stdout);
     fflush(stderr);
     pid_t pid = fork();
     if (pid < 0) {
         result_.err = errno_text("fork");
-        for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            if (fd >= 0) close(fd);
         return -1;
     }
     if (pid == 0) {
@@ -147,10 +154,6 @@ pid_t Child::start_fork(const ChildOptions &opt) {
     pid_ = pid;
     out_fd_ = out[0];
     err_fd_ = err[0];
-    if (opt.stdout_unread) {  // the child's writes now meet a broken pipe
-        close(out_fd_);
-        out_fd_ = -1;
-    }
     reaped_ = false;
     result_.started = true;
     return pid;

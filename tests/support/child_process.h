@@ -36,7 +36,8 @@ constexpr int CHILD_BODY_RETURNED = 77;
 // unless a field below says otherwise.
 struct ChildOptions {
     std::string stdin_path = "/dev/null";  // "" closes descriptor 0
-    std::string stdout_path;     // written to this file (created or truncated) instead
+    std::string stdout_path;     // this file instead (created or truncated; opened
+                                 // before the change to `cwd`)
     bool stdout_closed = false;  // descriptor 1 closed
     bool stdout_unread = false;  // a pipe whose reading end is closed before the start
     bool stderr_closed = false;  // descriptor 2 closed
