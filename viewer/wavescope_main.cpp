@@ -12,7 +12,8 @@
 #include <fcntl.h>
 #include <sys/prctl.h>
 
-#include "wavescope.h"
+#include "frame_loop.h"
+#include "signal_loader.h"
 
 int main(int argc, char **argv) {
     int count = 0;
@@ -35,6 +36,6 @@ int main(int argc, char **argv) {
         (void)prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         draw_signal(store, count);
     }
-    free(store);
+    release_signal(store);
     return 0;
 }

@@ -51,7 +51,7 @@ static void BM_UpdateCheckRepaint(benchmark::State &state) {
     long repaints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        usleep(useconds_t(otk_repaint_interval_max * 1e6) + 20000);
+        usleep(useconds_t(OTK_REPAINT_INTERVAL_MAX * 1e6) + 20000);
         state.ResumeTiming();
         Otk_ReDraw_Display();
         repaints += OtkUpdateCheck();

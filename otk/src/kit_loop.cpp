@@ -2,19 +2,18 @@
 // the platforms call.
 //
 // Sections
-//   1. State, looks and messages
+//   1. State and looks
 //   2. Start-up (OtkInitHeadless and the part shared with OtkInitWindow)
 //   3. Repaint requests and OtkUpdateCheck
 //   4. Events from the platform
 //   5. Test hooks of the loop
 #include "kit_core.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 // ---------------------------------------------------------------------------
-// 1. State, looks and messages
+// 1. State and looks
 // ---------------------------------------------------------------------------
 
 OtkKitState otk_kit;
@@ -27,9 +26,9 @@ OtkObject *OtkOuterWindow = nullptr;
 // less than ten times a second. On such a renderer a repaint costs about
 // 6 ms, so it runs every 0.1 s and takes some 6 % of the time; with a
 // graphics card it costs well under 1 ms and runs thirty times a second.
-const double otk_repaint_interval = 1.0 / 30;
-const double otk_repaint_interval_max = 0.1;
-static const double repaint_budget = 0.03;
+const double OTK_REPAINT_INTERVAL = 1.0 / 30;
+const double OTK_REPAINT_INTERVAL_MAX = 0.1;
+static const double REPAINT_BUDGET = 0.03;
 
 const OtkColor otk_window_background = {0.42f, 0.45f, 0.50f};
 const OtkColor otk_panel_border_color = {0.62f, 0.62f, 0.62f};
@@ -38,30 +37,11 @@ const OtkColor otk_button_light = {0.97f, 0.97f, 0.97f};
 const OtkColor otk_button_shade = {0.35f, 0.35f, 0.35f};
 const OtkColor otk_button_text = {0.08f, 0.08f, 0.10f};
 
-static double (*test_clock)(void) = nullptr;
-
-void otk_misuse(const char *format, ...) {
-    char line[400];
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(line, sizeof line, format, ap);
-    va_end(ap);
-    // One call per line so that it never interleaves with other output.
-    printf("Otk Error: %s\n", line);
-    fflush(stdout);
-}
-
 OtkColor OtkSetColor(float r, float g, float b) { return OtkColor{r, g, b}; }
 
 // ---------------------------------------------------------------------------
 // 2. Start-up
 // ---------------------------------------------------------------------------
-
-[[noreturn]] static void fail_start(const char *line) {
-    if (line) printf("Error: %s\n", line);
-    fflush(stdout);
-    exit(1);
-}
 
 // The platform is closed at exit, unless its display has gone: talking to
 // a dead connection would only raise the same error again.
@@ -74,22 +54,21 @@ static void shutdown_at_exit(void) {
 
 void otk_core_start(const OtkPlatform *platform, int width, int height) {
     if (otk_kit.platform) {
-        otk_misuse("the window is already open.");
+        otk_error(OTK_ERROR_MISUSE, "the window is already open.");
         return;
     }
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
-        printf("Error: Otk cannot make a window of %d x %d pixels.\n", width, height);
-        fail_start(nullptr);
-    }
-    if (!platform->open(width, height)) fail_start(nullptr);  // it wrote its line
+    if (width <= 0 || height <= 0 || width > OTK_WINDOW_SIZE_MAX || height > OTK_WINDOW_SIZE_MAX)
+        otk_error_exit("Otk cannot make a window of %d x %d pixels.", width, height);
+    // Both write their own "Error: " line when they fail.
+    if (!platform->open(width, height)) exit(1);
     otk_kit.platform = platform;
     atexit(shutdown_at_exit);
-    if (!otk_font_load(nullptr)) fail_start(nullptr);
+    if (!otk_font_load(nullptr)) exit(1);
 
     otk_kit.initial_width = otk_kit.width = width;
     otk_kit.initial_height = otk_kit.height = height;
     OtkObject *outer = otk_object_new(OTK_CLASS_CONTAINER, OTK_KIND_PANEL, "OtkInitWindow");
-    if (!outer) fail_start("Otk ran out of memory at start-up.");
+    if (!outer) otk_error_exit("Otk ran out of memory at start-up.");
     outer->width = outer->height = 100.f;
     outer->color = otk_window_background;
     outer->scale = outer->stretch = 1.f;
@@ -110,12 +89,10 @@ void otk_window_size(int *width, int *height) {
 
 void Otk_ReDraw_Display(void) { otk_kit.repaint_requested = true; }
 
-static double now(void) { return test_clock ? test_clock() : otk_kit.platform->now(); }
-
 double otk_repaint_interval_now(void) {
-    double wait = otk_kit.repaint_cost / repaint_budget;
-    if (!(wait >= otk_repaint_interval)) wait = otk_repaint_interval;  // NaN too
-    if (wait > otk_repaint_interval_max) wait = otk_repaint_interval_max;
+    double wait = otk_kit.repaint_cost / REPAINT_BUDGET;
+    if (!(wait >= OTK_REPAINT_INTERVAL)) wait = OTK_REPAINT_INTERVAL;  // NaN too
+    if (wait > OTK_REPAINT_INTERVAL_MAX) wait = OTK_REPAINT_INTERVAL_MAX;
     return wait;
 }
 
@@ -130,7 +107,7 @@ static void note_repaint_cost(double seconds) {
 
 int OtkUpdateCheck(void) {
     if (!otk_kit.platform || !OtkOuterWindow) {
-        otk_misuse("OtkUpdateCheck called before the window was opened.");
+        otk_error(OTK_ERROR_MISUSE, "OtkUpdateCheck called before the window was opened.");
         return 0;
     }
     if (!otk_kit.mapped) {
@@ -139,7 +116,7 @@ int OtkUpdateCheck(void) {
     }
     otk_kit.platform->poll_events();  // may run a button's callback
 
-    const double t = now();
+    const double t = otk_now();
     // The first repaint happens whatever was asked; after it, only a
     // request that has waited out the interval leads to one.
     bool due = !otk_kit.painted ||
@@ -147,7 +124,7 @@ int OtkUpdateCheck(void) {
     if (!due) return 0;
     otk_build_draw_list(otk_kit.list);
     otk_kit.platform->present(otk_kit.list);
-    note_repaint_cost(now() - t);
+    note_repaint_cost(otk_now() - t);
     otk_kit.painted = true;
     otk_kit.repaint_requested = false;
     otk_kit.last_repaint = t;
@@ -204,8 +181,6 @@ void otk_event_lost_display(const char *message) {
 // ---------------------------------------------------------------------------
 // 5. Test hooks of the loop
 // ---------------------------------------------------------------------------
-
-void otk_test_set_clock(double (*clock)(void)) { test_clock = clock; }
 
 void otk_test_reset_loop(void) {
     otk_kit.mapped = false;

@@ -23,52 +23,57 @@
 // ---------------------------------------------------------------------------
 
 static long live_objects = 0;
-static long allocations_before_failure = -1;  // < 0: never fail
-
-void otk_test_fail_allocation_after(long n) { allocations_before_failure = n; }
 long otk_live_objects(void) { return live_objects; }
 
-// Every allocation of the kit asks here first, so tests can make any one of
-// them fail.
-static bool allocation_allowed(void) {
-    if (allocations_before_failure == 0) return false;
-    if (allocations_before_failure > 0) --allocations_before_failure;
-    return true;
+// realloc(p, 0) need not free; the hook's contract says it does.
+static void *system_alloc(void *ptr, size_t size) {
+    if (size == 0) {
+        free(ptr);
+        return nullptr;
+    }
+    return realloc(ptr, size);
 }
 
-static void *kit_alloc(size_t size) { return allocation_allowed() ? calloc(1, size) : nullptr; }
+static OtkAllocFn allocator = system_alloc;
+
+void *otk_alloc(void *ptr, size_t size) { return allocator(ptr, size); }
 
 // Released objects are kept for reuse, linked through `next`: the viewer
 // removes and remakes about a thousand objects every frame, and reusing
 // them costs far less than returning them to the allocator. The pool never
-// holds more than pool_limit objects.
+// holds more than POOL_LIMIT objects, all of them from the current hook.
 static OtkObject *pool = nullptr;
 static long pooled = 0;
-constexpr long pool_limit = 8192;
+constexpr long POOL_LIMIT = 8192;
 
 void otk_object_pool_release(void) {
     while (pool) {
         OtkObject *o = pool;
         pool = o->next;
-        free(o);
+        otk_alloc(o, 0);
     }
     pooled = 0;
 }
 
+void otk_set_allocator(OtkAllocFn alloc) {
+    otk_object_pool_release();
+    allocator = alloc ? alloc : system_alloc;
+}
+
 OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
     OtkObject *obj = nullptr;
-    if (pool && allocation_allowed()) {
+    if (pool) {
         obj = pool;
         pool = obj->next;
         --pooled;
-        memset(static_cast<void *>(obj), 0, sizeof *obj);
-    } else if (!pool) {
-        obj = static_cast<OtkObject *>(kit_alloc(sizeof(OtkObject)));
+    } else {
+        obj = static_cast<OtkObject *>(otk_alloc(nullptr, sizeof(OtkObject)));
     }
     if (!obj) {
-        otk_misuse("%s is out of memory.", operation);
+        otk_error(OTK_ERROR_MISUSE, "%s is out of memory.", operation);
         return nullptr;
     }
+    memset(static_cast<void *>(obj), 0, sizeof *obj);
     obj->object_class = object_class;
     obj->kind = kind;
     obj->scale = obj->stretch = 1.f;
@@ -79,9 +84,9 @@ OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
 
 char *otk_text_copy(const char *text, const char *operation) {
     const size_t n = strlen(text);
-    char *copy = static_cast<char *>(kit_alloc(n + 1));
+    char *copy = static_cast<char *>(otk_alloc(nullptr, n + 1));
     if (!copy) {
-        otk_misuse("%s is out of memory.", operation);
+        otk_error(OTK_ERROR_MISUSE, "%s is out of memory.", operation);
         return nullptr;
     }
     memcpy(copy, text, n + 1);
@@ -90,14 +95,15 @@ char *otk_text_copy(const char *text, const char *operation) {
 
 void otk_object_free(OtkObject *obj) {
     if (obj->gadget_release) obj->gadget_release(obj->gadget_data);
-    free(obj->text);
+    if (obj->text) otk_alloc(obj->text, 0);
+    obj->text = nullptr;
     --live_objects;
-    if (pooled < pool_limit) {
+    if (pooled < POOL_LIMIT) {
         obj->next = pool;
         pool = obj;
         ++pooled;
     } else {
-        free(obj);
+        otk_alloc(obj, 0);
     }
 }
 
@@ -107,7 +113,7 @@ void otk_object_free(OtkObject *obj) {
 
 bool otk_check_container(const OtkObject *parent, const char *operation) {
     if (parent && parent->object_class == OTK_CLASS_CONTAINER) return true;
-    otk_misuse("%s parent is not a container panel.", operation);
+    otk_error(OTK_ERROR_MISUSE, "%s parent is not a container panel.", operation);
     return false;
 }
 
@@ -204,7 +210,7 @@ OtkObject *OtkMakePanel(OtkObject *parent, int style, OtkColor color, float left
 
 void Otk_Set_Object_Border_Thickness(OtkObject *obj, float thickness) {
     if (!obj) {
-        otk_misuse("Otk_Set_Object_Border_Thickness called with no object.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_Set_Object_Border_Thickness called with no object.");
         return;
     }
     obj->border = thickness;
@@ -267,11 +273,11 @@ OtkObject *Otk_Add_Line(OtkObject *parent, OtkColor color, float thickness, floa
 // the second keeps its offset from it.
 void Otk_move_object(OtkObject *obj, int absolute, float x, float y) {
     if (!obj) {
-        otk_misuse("Otk_move_object called with no object.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_move_object called with no object.");
         return;
     }
     if (obj == OtkOuterWindow) {
-        otk_misuse("Otk_move_object cannot move the outer window.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_move_object cannot move the outer window.");
         return;
     }
     const float dx = absolute ? x - obj->x : x, dy = absolute ? y - obj->y : y;
@@ -309,7 +315,7 @@ static bool unlink_from(OtkObject **head, OtkObject *obj) {
 
 void Otk_object_detach(OtkObject *obj) {
     if (!obj || !obj->parent || obj->is_hidden) {
-        otk_misuse("Otk_object_detach object is not a visible child of a panel.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_object_detach object is not a visible child of a panel.");
         return;
     }
     if (unlink_from(&obj->parent->children, obj)) obj->parent = nullptr;
@@ -318,13 +324,13 @@ void Otk_object_detach(OtkObject *obj) {
 void Otk_object_attach_hidden(OtkObject *parent, OtkObject *obj) {
     if (!otk_check_container(parent, "Otk_object_attach_hidden")) return;
     if (!obj || obj->parent || obj == OtkOuterWindow) {
-        otk_misuse("Otk_object_attach_hidden object is not detached.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_object_attach_hidden object is not detached.");
         return;
     }
     // Attaching an object below itself would make the tree a loop.
     for (const OtkObject *a = parent; a; a = a->parent)
         if (a == obj) {
-            otk_misuse("Otk_object_attach_hidden cannot attach an object below itself.");
+            otk_error(OTK_ERROR_MISUSE, "Otk_object_attach_hidden cannot attach an object below itself.");
             return;
         }
     OtkObject **tail = &parent->hidden;
@@ -338,7 +344,7 @@ void Otk_object_attach_hidden(OtkObject *parent, OtkObject *obj) {
 
 void Otk_object_detach_hidden(OtkObject *obj) {
     if (!obj || !obj->parent || !obj->is_hidden) {
-        otk_misuse("Otk_object_detach_hidden object is not a hidden child of a panel.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_object_detach_hidden object is not a hidden child of a panel.");
         return;
     }
     if (unlink_from(&obj->parent->hidden, obj)) {
@@ -356,11 +362,11 @@ void Otk_object_detach_hidden(OtkObject *obj) {
 // spliced in front of the work list first, so depth costs no stack.
 void Otk_RemoveObject(OtkObject *obj) {
     if (!obj) {
-        otk_misuse("Otk_RemoveObject called with no object.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_RemoveObject called with no object.");
         return;
     }
     if (obj == OtkOuterWindow) {
-        otk_misuse("Otk_RemoveObject cannot remove the outer window.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_RemoveObject cannot remove the outer window.");
         return;
     }
     if (obj->parent) unlink_from(obj->is_hidden ? &obj->parent->hidden : &obj->parent->children, obj);

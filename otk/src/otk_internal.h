@@ -64,13 +64,19 @@ struct OtkDrawList {
 // 2. The platform interface
 // ---------------------------------------------------------------------------
 
+// The largest window side the kit accepts, in pixels (X's own limit). The
+// core checks the size before it opens a platform.
+constexpr int OTK_WINDOW_SIZE_MAX = 32767;
+
 // A platform is a table of functions. All of them are called only from the
-// kit's own thread, inside the public operations.
+// kit's own thread, inside the public operations. Time comes from the
+// kit's one clock (otk_now), not from the platform.
 struct OtkPlatform {
     const char *name;
-    // Opens the display and a window of width x height pixels with a GL
-    // context, not yet mapped. On failure writes its "Error: " line on
-    // standard output and returns false; the caller ends the process.
+    // Opens the display and a window of width x height pixels (each 1 to
+    // OTK_WINDOW_SIZE_MAX) with a GL context, not yet mapped. On failure
+    // writes its "Error: " line on standard output and returns false; the
+    // caller ends the process.
     bool (*open)(int width, int height);
     // Maps the window (first OtkUpdateCheck).
     void (*map)(void);
@@ -79,8 +85,6 @@ struct OtkPlatform {
     void (*poll_events)(void);
     // Paints the list and shows it (swap buffers; never waits for vsync).
     void (*present)(const OtkDrawList &list);
-    // Seconds on a monotonic clock.
-    double (*now)(void);
     // Releases everything the platform holds (at process exit).
     void (*close)(void);
 };
@@ -110,6 +114,25 @@ void otk_event_close(void);
 // 4. Core services
 // ---------------------------------------------------------------------------
 
+// Who is to blame for an error line: the program, for calling an operation
+// wrongly ("Otk Error: ..."), or the system, for something the kit or its
+// platform could not do ("Error: ...").
+enum OtkErrorKind : uint8_t {
+    OTK_ERROR_MISUSE,
+    OTK_ERROR_FAILURE,
+};
+
+// Writes the prefix of `kind` and the printf-style text as one whole line
+// on standard output and flushes it, so that it is out before anything
+// else the process writes or before it ends.
+[[gnu::format(printf, 2, 3)]] void otk_error(OtkErrorKind kind, const char *format, ...);
+// Writes the "Error: " line and ends the process with status 1.
+[[noreturn, gnu::format(printf, 1, 2)]] void otk_error_exit(const char *format, ...);
+
+// Seconds on the kit's monotonic clock (or on the clock a test installed
+// with otk_test_set_clock), for the repaint throttle and every platform.
+double otk_now(void);
+
 // The window's current size in pixels (the size given at start-up until a
 // resize arrives).
 void otk_window_size(int *width, int *height);
@@ -121,8 +144,8 @@ void otk_build_draw_list(OtkDrawList &list);
 // The shortest time between two repaints, in seconds, and the longest the
 // kit ever waits with a requested repaint. Between the two, the wait grows
 // with what a repaint costs (otk_repaint_interval_now).
-extern const double otk_repaint_interval;
-extern const double otk_repaint_interval_max;
+extern const double OTK_REPAINT_INTERVAL;
+extern const double OTK_REPAINT_INTERVAL_MAX;
 // The time the kit waits now between two repaints.
 double otk_repaint_interval_now(void);
 

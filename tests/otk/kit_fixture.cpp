@@ -1,5 +1,7 @@
 #include "kit_fixture.h"
 
+#include "test_alloc.h"
+
 ChildEnd in_child(const std::function<void()> &body) { return run_child(body, 30); }
 
 void KitTest::SetUp() {
@@ -11,6 +13,7 @@ void KitTest::SetUp() {
 
 void KitTest::TearDown() {
     while (OtkOuterWindow->children) Otk_RemoveObject(OtkOuterWindow->children);
-    otk_test_fail_allocation_after(-1);
+    otk_set_allocator(nullptr);
+    test_alloc_fail_after(-1);
     EXPECT_EQ(otk_live_objects(), live_at_start) << "objects leaked";
 }

@@ -4,12 +4,14 @@
 #include "kit_fixture.h"
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
 
 // A platform that records what the loop asks of it and can deliver events
-// from inside poll_events, as a real one does.
+// from inside poll_events, as a real one does; the kit's clock reads its
+// fake time.
 struct Recorder {
     int maps = 0, polls = 0, presents = 0;
     size_t last_vertices = 0;
@@ -20,24 +22,25 @@ struct Recorder {
 Recorder rec;
 
 const OtkPlatform recording_platform = {
-    "recording",
-    [](int, int) { return true; },
-    [] { ++rec.maps; },
-    [] {
-        ++rec.polls;
-        if (rec.events) {
-            auto deliver = rec.events;
-            rec.events = nullptr;
-            deliver();
-        }
-    },
-    [](const OtkDrawList &l) {
-        ++rec.presents;
-        rec.last_vertices = l.vertices.size();
-        rec.clock += rec.present_cost;
-    },
-    [] { return rec.clock; },
-    [] {},
+    .name = "recording",
+    .open = [](int, int) { return true; },
+    .map = [] { ++rec.maps; },
+    .poll_events =
+        [] {
+            ++rec.polls;
+            if (rec.events) {
+                auto deliver = rec.events;
+                rec.events = nullptr;
+                deliver();
+            }
+        },
+    .present =
+        [](const OtkDrawList &l) {
+            ++rec.presents;
+            rec.last_vertices = l.vertices.size();
+            rec.clock += rec.present_cost;
+        },
+    .close = [] {},
 };
 
 class Loop : public KitTest {
@@ -47,6 +50,7 @@ protected:
         saved = otk_kit.platform;
         otk_kit.platform = &recording_platform;
         rec = Recorder();
+        otk_test_set_clock([] { return rec.clock; });
         otk_test_reset_loop();
     }
     void TearDown() override {
@@ -64,7 +68,7 @@ void click_callback(void *arg) { clicked = *static_cast<int *>(arg); }
 }  // namespace
 
 TEST_F(Loop, TheFirstCheckMapsAndRepaintsThenOnlyRequestsAfterTheIntervalDo) {
-    const double i = otk_repaint_interval;
+    const double i = OTK_REPAINT_INTERVAL;
     struct Step {
         double t;
         bool request;
@@ -101,17 +105,17 @@ TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
         double interval;          // the wait that follows
     };
     const Case cases[] = {
-        {0.5, 0.0002, otk_repaint_interval},  // a graphics card: thirty a second
+        {0.5, 0.0002, OTK_REPAINT_INTERVAL},  // a graphics card: thirty a second
         {0.0, 0.002, 0.002 / 0.03},           // in between: 3 % of the time
-        {0.0, 0.0065, otk_repaint_interval_max},  // software GL: ten a second
-        {0.0, 1.0, otk_repaint_interval_max},     // never slower than that
+        {0.0, 0.0065, OTK_REPAINT_INTERVAL_MAX},  // software GL: ten a second
+        {0.0, 1.0, OTK_REPAINT_INTERVAL_MAX},     // never slower than that
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cost);
         otk_test_reset_loop();
         rec.present_cost = c.first_cost;
         EXPECT_EQ(OtkUpdateCheck(), 1);
-        EXPECT_DOUBLE_EQ(otk_repaint_interval_now(), otk_repaint_interval);
+        EXPECT_DOUBLE_EQ(otk_repaint_interval_now(), OTK_REPAINT_INTERVAL);
         rec.present_cost = c.cost;
         for (int k = 0; k < 40; ++k) {  // settle the smoothed cost
             rec.clock += 1;
@@ -145,16 +149,33 @@ TEST_F(Loop, RemovalResizeAndExposeRequestARepaint) {
     }
 }
 
-// The clock can also be replaced without replacing the platform.
+// The clock is the kit's, not the platform's: whichever was installed last
+// drives the throttle.
 TEST_F(Loop, AnInjectedClockDrivesTheThrottle) {
     static double fake = 100;
     otk_test_set_clock([] { return fake; });
-    rec.clock = -1e9;  // ignored while the injected clock is set
+    rec.clock = -1e9;  // ignored once another clock is installed
     EXPECT_EQ(OtkUpdateCheck(), 1);
     Otk_ReDraw_Display();
     EXPECT_EQ(OtkUpdateCheck(), 0);
-    fake += 2 * otk_repaint_interval;
+    fake += 2 * OTK_REPAINT_INTERVAL;
     EXPECT_EQ(OtkUpdateCheck(), 1);
+}
+
+// With no clock installed the kit reads the system's monotonic clock, in
+// seconds, for the loop and the platforms alike.
+TEST(Clock, WithoutATestClockTheKitReadsTheMonotonicClock) {
+    auto monotonic = [] {
+        struct timespec ts;
+        EXPECT_EQ(clock_gettime(CLOCK_MONOTONIC, &ts), 0);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    };
+    otk_test_set_clock(nullptr);
+    const double before = monotonic();
+    const double t = otk_now();
+    const double after = monotonic();
+    EXPECT_GE(t, before);
+    EXPECT_LE(t, after);
 }
 
 // Clicks reach the topmost button under the pointer, inside OtkUpdateCheck,

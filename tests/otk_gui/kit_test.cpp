@@ -238,12 +238,12 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
             // Quiet: no request for a few intervals (events may still come).
             int idle = 0;
             const double quiet = monotonic_seconds();
-            while (monotonic_seconds() - quiet < 3 * otk_repaint_interval_max + 0.05) {
+            while (monotonic_seconds() - quiet < 3 * OTK_REPAINT_INTERVAL_MAX + 0.05) {
                 idle += OtkUpdateCheck();
                 usleep(2000);
             }
             idle = 0;
-            usleep(useconds_t(otk_repaint_interval_max * 1.5e6));
+            usleep(useconds_t(OTK_REPAINT_INTERVAL_MAX * 1.5e6));
             idle += OtkUpdateCheck();
             printf("%d %ld %ld %.6f %d\n", first, calls, repaints, elapsed, idle);
             fflush(stdout);
@@ -261,8 +261,8 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
     EXPECT_EQ(first, 1) << "the first check always repaints";
     // The interval lies between the shortest and the longest the kit allows,
     // depending on what a repaint costs on this renderer.
-    const double most = elapsed / otk_repaint_interval + 1;
-    const double least = elapsed / otk_repaint_interval_max - 1;
+    const double most = elapsed / OTK_REPAINT_INTERVAL + 1;
+    const double least = elapsed / OTK_REPAINT_INTERVAL_MAX - 1;
     EXPECT_LE(repaints, long(most)) << "repaints closer together than the interval";
     EXPECT_GE(repaints, long(least / 2)) << "requested repaints did not happen";
     EXPECT_GT(calls, 20 * repaints) << "checks between repaints should cost next to nothing";

@@ -7,6 +7,7 @@
 //   3. Window and painting
 //   4. Events
 //   5. Failures: no display, the server going away
+//   6. Extension strings
 // gtest comes before the X headers, whose macros (None, Bool, ...) it
 // would otherwise trip over.
 #include <gtest/gtest.h>
@@ -316,4 +317,36 @@ TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
     EXPECT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos) << r.err;
+}
+
+// ---------------------------------------------------------------------------
+// 6. Extension strings
+// ---------------------------------------------------------------------------
+
+// An extension is named by a whole word of the list: a longer name that
+// starts with it (the tear variant of swap control) is another extension,
+// and so is one that ends with it.
+TEST(ExtensionString, OnlyAWholeWordNamesTheExtension) {
+    const char *const name = "GLX_EXT_swap_control";
+    struct Case {
+        const char *list;
+        bool has;
+    };
+    const Case cases[] = {
+        {"GLX_EXT_swap_control", true},
+        {"GLX_EXT_swap_control GLX_ARB_multisample", true},                            // first
+        {"GLX_ARB_multisample GLX_EXT_swap_control GLX_SGI_make_current_read", true},  // middle
+        {"GLX_ARB_multisample GLX_EXT_swap_control", true},                            // last
+        {"GLX_ARB_multisample GLX_EXT_swap_control ", true},                           // trailing space
+        {"GLX_EXT_swap_control_tear", false},                                          // a longer name alone
+        {"GLX_EXT_swap_control_tear GLX_ARB_multisample", false},
+        {"GLX_EXT_swap_control_tear GLX_EXT_swap_control", true},                      // after a longer one
+        {"XGLX_EXT_swap_control", false},                                              // ends with the name
+        {"GLX_ARB_multisample MY_GLX_EXT_swap_control", false},
+        {"GLX_EXT_swap", false},                                                       // a shorter one
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(otk_glx_has_extension(c.list, name), c.has) << (c.list ? c.list : "(null)");
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "recording_wrapper.h"
-#include "wavescope.h"
+#include "frame_loop.h"
 
 namespace {
 
