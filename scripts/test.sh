@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, then
 #   1. the normal build and the whole suite (CTest; GUI tests start their own Xvfb),
+#      and the Debian package made from that build, its contents checked,
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #   3. valgrind memcheck on heartsim and wavescope,
 #   4. each fuzz target for a bounded time (FUZZ_SECONDS, default 60),
@@ -23,6 +24,9 @@ stage "normal build and suite"
 cmake --preset normal >/dev/null
 cmake --build --preset normal -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout "$test_timeout"
+
+stage "Debian package"
+scripts/check-package.sh build
 
 stage "sanitizer build and suite"
 cmake --preset sanitize >/dev/null

@@ -4,6 +4,7 @@
 #include "frame_loop.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -24,12 +25,23 @@ int draw_signal(const float *values, int count) {
     for (int i = 0; i < w; i++) steps[i] = float(i);
     fprintf(stderr, "DEBUG: Draw signal with %d values using %d values\n", count, w);
 
-    // A value that is not a number never passes either comparison, so it
-    // never replaces a bound.
+    // The range is that of the finite samples: an infinite one, like one
+    // that is not a number, is drawn as a gap and would otherwise make the
+    // span infinite and blank the whole chart. A signal with no finite
+    // sample keeps the plain comparison, where NaN never replaces a bound
+    // and an infinity does.
     float min = FLT_MAX;
     float max = -FLT_MAX;
+    bool any_finite = false;
     for (int i = 0; i < count; i++) {
-        float v = values[i];
+        const float v = values[i];
+        if (!std::isfinite(v)) continue;
+        any_finite = true;
+        if (v > max) max = v;
+        if (v < min) min = v;
+    }
+    for (int i = 0; !any_finite && i < count; i++) {
+        const float v = values[i];
         if (v > max) max = v;
         if (v < min) min = v;
     }

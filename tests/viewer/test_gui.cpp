@@ -73,7 +73,7 @@ TEST_F(Gui, OddSignalsEndNormally) {
         {"one sample", "0.25\n", "[ 0.250000, 0.250000 ]"},
         {"largest floats", signal_text(1040, [](int i) { return i % 2 ? 3e38 : -3e38; }), nullptr},
         {"nan among the values", "1\nnan\n2\nnan\n3\n", "[ 1.000000, 3.000000 ]"},
-        {"inf among the values", "1\ninf\n2\n-inf\n3\n", "[ -inf, inf ]"},
+        {"inf among the values", "1\ninf\n2\n-inf\n3\n", "[ 1.000000, 3.000000 ]"},
         {"only nan", "nan\nnan\n", nullptr},
     };
     for (const auto &c : cases) {
