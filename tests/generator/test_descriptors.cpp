@@ -34,11 +34,7 @@ ChildResult run(const Launch &l) {
     std::vector<std::string> argv = {kProgram};
     argv.insert(argv.end(), l.args.begin(), l.args.end());
     ChildOptions opt;
-    for (int fd : l.closed) {
-        if (fd == 0) opt.stdin_path = "";
-        if (fd == 1) opt.stdout_closed = true;
-        if (fd == 2) opt.stderr_closed = true;
-    }
+    opt.closed = l.closed;
     if (l.max_files != 0) opt.limits = {{RLIMIT_NOFILE, l.max_files}};
     opt.timeout_s = 120;
     return run_child(argv, opt);

@@ -208,8 +208,7 @@ Child::Child(const std::vector<std::string> &argv, const ChildOptions &opt)
     }
     // Last, so that no descriptor opened above takes one of these numbers.
     if (opt.stdin_path.empty()) close(0);
-    if (opt.stdout_closed) close(1);
-    if (opt.stderr_closed) close(2);
+    for (int fd : opt.closed) close(fd);
     // The disposition is set either way: an ignored SIGPIPE would be
     // inherited through exec from whatever started the tests.
     if (signal(SIGPIPE, opt.ignore_sigpipe ? SIG_IGN : SIG_DFL) == SIG_ERR) _exit(126);

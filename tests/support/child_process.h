@@ -38,9 +38,8 @@ struct ChildOptions {
     std::string stdin_path = "/dev/null";  // "" closes descriptor 0
     std::string stdout_path;     // this file instead (created or truncated; opened
                                  // before the change to `cwd`)
-    bool stdout_closed = false;  // descriptor 1 closed
     bool stdout_unread = false;  // a pipe whose reading end is closed before the start
-    bool stderr_closed = false;  // descriptor 2 closed
+    std::vector<int> closed;     // descriptors closed last, after the redirections
     bool ignore_sigpipe = false; // SIGPIPE ignored, else its default action
     // setrlimit(resource, soft = hard) each; the first member has the type
     // setrlimit takes (an enumeration with the C library's GNU extensions).

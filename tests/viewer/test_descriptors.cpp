@@ -32,11 +32,7 @@ ChildResult run(const Launch &l) {
     argv.insert(argv.end(), l.args.begin(), l.args.end());
     ChildOptions opt;
     opt.stdin_path = l.stdin_path;
-    for (int fd : l.closed) {
-        if (fd == 0) opt.stdin_path = "";
-        if (fd == 1) opt.stdout_closed = true;
-        if (fd == 2) opt.stderr_closed = true;
-    }
+    opt.closed = l.closed;
     if (l.max_files != 0) opt.limits = {{RLIMIT_NOFILE, l.max_files}};
     opt.env = {"DISPLAY=" + test_server().display()};
     opt.timeout_s = 60;
