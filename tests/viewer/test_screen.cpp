@@ -3,6 +3,7 @@
 // guards against calls out of order.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "child_process.h"
 #include "gui_test.h"
+#include "frame_loop.h"
 #include "xwin_otk_plot.h"
 
 namespace {
@@ -143,6 +145,67 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
     EXPECT_GT(count_in(s, int(left), int(top) - 2, int(right), int(top) + 3, red), 0);
     EXPECT_GT(count_in(s, int(left), int(bottom) - 3, int(right), int(bottom) + 2, red), 0);
     xwin_close();
+}
+
+// Signals that once blanked the chart: an infinite sample among finite
+// ones (the range must be the finite one, the infinite points gaps), and
+// values so large that the span of the axis is beyond the largest float.
+// The whole frame loop runs, range and all, in a child of its own (the
+// wrapper is initialised once per process); its one pause looks at the
+// screen.
+int red_inside = 0, red_all = 0;
+
+int look_at_the_screen(useconds_t) {
+    FoundWindow w = wait_for_window(test_server().display(), 640, 480, 20);
+    if (w.id == 0) return 0;
+    const double left = px(21), right = px(96), top = py(5), bottom = py(84);
+    ScreenShot s;
+    poll_until(
+        [&] {
+            xwin_redraw();
+            if (!take_screenshot(test_server().display(), s, w.id) || s.width != 640 ||
+                s.height != 480)
+                return false;
+            red_inside =
+                count_in(s, int(left) - 2, int(top) - 2, int(right) + 2, int(bottom) + 2, red);
+            red_all = count_in(s, 0, 0, 639, 479, red);
+            return red_inside > 500;
+        },
+        20);
+    return 0;
+}
+
+TEST(Screen, InfiniteAndHugeValuesStillDrawTheTrace) {
+    ASSERT_TRUE(test_server().ok()) << test_server().error();
+    struct Case {
+        const char *name;
+        float amplitude;
+        int inf_every;   // 0: no infinite samples
+        bool alternate;  // +-amplitude sample by sample instead of a sine
+    } cases[] = {
+        {"one inf in 97 samples", 1.0f, 97, false},
+        {"sine of amplitude 3e38", 3e38f, 0, false},
+        {"alternating +-FLT_MAX", FLT_MAX, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // 1025 samples: two frames, one pause between them.
+        std::vector<float> y(1025);
+        for (int i = 0; i < 1025; i++) {
+            y[i] = c.alternate ? (i % 2 ? -c.amplitude : c.amplitude)
+                               : float(c.amplitude * std::sin(i * 6.283185307179586 / 512));
+            if (c.inf_every && i % c.inf_every == 0) y[i] = INFINITY;
+        }
+        ChildResult r = run_child(
+            [&] {
+                wavescope_pause = look_at_the_screen;
+                draw_signal(y.data(), int(y.size()));
+                printf("red inside %d, all %d\n", red_inside, red_all);
+                exit(red_inside > 500 && red_all == red_inside ? 0 : 1);
+            },
+            60);
+        EXPECT_TRUE(r.exited && r.status == 0) << r.out << r.err;
+    }
 }
 
 // Each guard runs in a fresh process, so `initialized` starts at 0.
