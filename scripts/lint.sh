@@ -15,5 +15,5 @@ fi
 echo "lint: cppcheck"
 cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability --inline-suppr \
   --std=c++20 --suppressions-list="$root/tests/cppcheck.supp" \
-  -I otk/include -I otk/src -I generator -I viewer "${files[@]}"
+  -I common -I otk/include -I otk/src -I generator -I viewer "${files[@]}"
 echo "lint: clean"
