@@ -1,7 +1,6 @@
 // test_descriptors.cpp - heartsim started with a standard descriptor
 // closed: nothing it opens may take that number, and a closed standard
 // output is a failed write (status 101), never a silent success.
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -28,31 +27,17 @@ struct Launch {
     rlim_t max_files = 0;            // RLIMIT_NOFILE for the program; 0: unchanged
 };
 
-// Runs heartsim in a forked child whose standard output and error are the
-// helper's pipes, after closing `closed` (a closed 1 or 2 then reaches no
-// pipe). Only async-signal-safe calls between fork and exec.
+// Runs heartsim with standard input from /dev/null and its output and
+// error captured, after closing `closed` (a closed 1 or 2 then reaches no
+// pipe).
 ChildResult run(const Launch &l) {
     std::vector<std::string> argv = {kProgram};
     argv.insert(argv.end(), l.args.begin(), l.args.end());
-    std::vector<char *> args;
-    for (auto &a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (in < 0) return ChildResult{};
-    Child child(
-        [&] {
-            if (dup2(in, 0) < 0) _exit(126);
-            for (int fd : l.closed) close(fd);
-            if (l.max_files != 0) {
-                const struct rlimit limit = {l.max_files, l.max_files};
-                if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
-            }
-            execv(args[0], args.data());
-            _exit(127);
-        },
-        120);
-    close(in);
-    return child.wait();
+    ChildOptions opt;
+    opt.closed = l.closed;
+    if (l.max_files != 0) opt.limits = {{RLIMIT_NOFILE, l.max_files}};
+    opt.timeout_s = 120;
+    return run_child(argv, opt);
 }
 
 std::string slurp(const std::string &path) {

@@ -10,6 +10,7 @@
 #include "generator_fixture.h"
 #include "heartsim_cli.h"
 #include "sample_format.h"
+#include "text_checks.h"
 
 using Output = Generator;
 using Allocation = Generator;
@@ -23,11 +24,6 @@ std::string printfs(double v) {
   char buf[400];
   int len = std::snprintf(buf, sizeof buf, "%lf\n", v);
   return std::string(buf, static_cast<size_t>(len));
-}
-uint64_t fnv1a(const std::string& text) {
-  uint64_t h = 0xcbf29ce484222325u;
-  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3u;
-  return h;
 }
 }  // namespace
 

@@ -2,9 +2,7 @@
 // closed, under the tests' own X server: neither the input file nor the X
 // connection may take that number, so the gadget's lines never reach the
 // X protocol stream; lost lines do not stop the run.
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +18,6 @@ namespace {
 
 const std::string kProgram = WAVESCOPE_PROGRAM;
 
-XvfbServer &server() {
-    static XvfbServer s;
-    return s;
-}
-
 struct Launch {
     std::vector<int> closed;        // descriptors closed before the program starts
     std::vector<std::string> args;  // after the program name
@@ -32,31 +25,18 @@ struct Launch {
     rlim_t max_files = 0;           // RLIMIT_NOFILE for the program; 0: unchanged
 };
 
-// Runs wavescope on the tests' server in a forked child whose standard
-// output and error are the helper's pipes, after closing `closed`. Only
-// async-signal-safe calls between fork and exec.
+// Runs wavescope on the tests' server with its output and error captured,
+// standard input from `stdin_path`, after closing `closed`.
 ChildResult run(const Launch &l) {
     std::vector<std::string> argv = {kProgram};
     argv.insert(argv.end(), l.args.begin(), l.args.end());
-    std::vector<char *> args;
-    for (auto &a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    const int in = open(l.stdin_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return ChildResult{};
-    Child child(
-        [&] {
-            if (dup2(in, 0) < 0) _exit(126);
-            for (int fd : l.closed) close(fd);
-            if (l.max_files != 0) {
-                const struct rlimit limit = {l.max_files, l.max_files};
-                if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
-            }
-            execv(args[0], args.data());
-            _exit(127);
-        },
-        60);
-    close(in);
-    return child.wait();
+    ChildOptions opt;
+    opt.stdin_path = l.stdin_path;
+    opt.closed = l.closed;
+    if (l.max_files != 0) opt.limits = {{RLIMIT_NOFILE, l.max_files}};
+    opt.env = {"DISPLAY=" + test_server().display()};
+    opt.timeout_s = 60;
+    return run_child(argv, opt);
 }
 
 // A constant signal of 300 frames: one "y-range too small" line per frame,
@@ -73,8 +53,7 @@ const std::string &constant_signal() {
 }
 
 TEST(ClosedDescriptor, EachStandardDescriptor) {
-    if (!server().ok()) GTEST_SKIP() << "no Xvfb: " << server().error();
-    server().export_display();
+    if (!test_server().ok()) GTEST_SKIP() << "no Xvfb: " << test_server().error();
     const std::string &input = constant_signal();
     ASSERT_FALSE(input.empty());
     const std::string debug =
@@ -120,8 +99,7 @@ TEST(ClosedDescriptor, OneThatCannotBeFilledEndsTheRun) {
     GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
 #endif
 #endif
-    if (!server().ok()) GTEST_SKIP() << "no Xvfb: " << server().error();
-    server().export_display();
+    if (!test_server().ok()) GTEST_SKIP() << "no Xvfb: " << test_server().error();
     ChildResult r = run({{0, 1}, {constant_signal()}, "/dev/null", 1});
     ASSERT_TRUE(r.started) << r.err;
     ASSERT_FALSE(r.timed_out);
