@@ -76,8 +76,8 @@ Window find_kit_window(Display *dpy) {
 class WindowAbuse : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(test_server(), nullptr);
-        peer = XOpenDisplay(test_server()->display().c_str());
+        ASSERT_TRUE(test_server().ok()) << test_server().error();
+        peer = XOpenDisplay(test_server().display().c_str());
         ASSERT_NE(peer, nullptr);
     }
     void TearDown() override {
@@ -98,15 +98,14 @@ protected:
     // Whether the window's picture shows the panel's blue at 1/4 of its
     // width and the background beyond its middle, within 3 s.
     bool painted_at(int w, int h) {
-        ScreenShot s;
-        const double deadline = monotonic_seconds() + 3;
-        do {
-            if (take_screenshot(test_server()->display(), s, window) && s.width == w && s.height == h &&
-                rgb_near(s.at(w / 4, h / 2), 0, 0, 255, 8) && !rgb_near(s.at(w * 3 / 4, h / 2), 0, 0, 255, 8))
-                return true;
-            usleep(20000);
-        } while (monotonic_seconds() < deadline);
-        return false;
+        return poll_until(
+            [&] {
+                ScreenShot s;
+                return take_screenshot(test_server().display(), s, window) && s.width == w &&
+                       s.height == h && rgb_near(s.at(w / 4, h / 2), 0, 0, 255, 8) &&
+                       !rgb_near(s.at(w * 3 / 4, h / 2), 0, 0, 255, 8);
+            },
+            3);
     }
     Display *peer = nullptr;
     Window window = 0;
@@ -142,7 +141,7 @@ TEST_F(WindowAbuse, HugeWindowIsSurvivedAndPaintedAgainOnceSmall) {
         ASSERT_TRUE(child->wait_for_line(back, 10)) << child->finish(0).err;
         EXPECT_TRUE(painted_at(c.back_w, c.back_h));
     }
-    send_wm_protocol(peer, window, "WM_DELETE_WINDOW");
+    send_wm_protocol(test_server().display(), window, "WM_DELETE_WINDOW");
     ChildResult r = child->finish(5);
     ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
     EXPECT_EQ(r.status, 0) << r.err;

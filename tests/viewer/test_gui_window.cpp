@@ -8,18 +8,18 @@
 #include <X11/Xutil.h>
 
 #include "child_process.h"
-#include "gui_support.h"
+#include "gui_test.h"
 #include "xvfb_server.h"
 
 namespace {
 
 TEST(GuiWindow, WindowIsNamedAfterTheProgramAndItsDestructionEndsTheRun) {
-    XvfbServer server;
+    XvfbServer &server = test_server();
     ASSERT_TRUE(server.ok()) << server.error();
     std::string text;
     for (int i = 0; i < 1024 + 20000; i++) text += i % 50 < 25 ? "0.5\n" : "-0.5\n";
     ChildOptions opt;
-    opt.display = server.display();
+    opt.env = {"DISPLAY=" + server.display()};
     opt.timeout_s = 60;
     Child child({WAVESCOPE_PROGRAM, temp_file(text)}, opt);
     const FoundWindow w = wait_for_window(server.display(), 640, 480, 30);
