@@ -80,6 +80,7 @@ void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double alon
         !std::isfinite(oy))
         return;
     const double asc = otk_font_ascender();
+    const uint32_t first = uint32_t(b.list.vertices.size());
     double pen = 0.0;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
     while (*p) {
@@ -101,6 +102,8 @@ void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double alon
         }
         pen += g->advance;
     }
+    const uint32_t count = uint32_t(b.list.vertices.size()) - first;
+    if (count) otk_text_image(b.list, first, count, s, along, across, rotated, ox, oy, c);
 }
 
 void label(Builder &b, const OtkObject *o) {
@@ -216,6 +219,7 @@ void otk_build_draw_list(OtkDrawList &list) {
     list.reset(w, h, OtkOuterWindow ? OtkOuterWindow->color : otk_window_background);
     if (!OtkOuterWindow || w <= 0 || h <= 0) return;
     Builder b{list, float(w), float(h), double(w) / 100.0, double(h) / 100.0};
+    otk_text_images_new_build();
     try {
         // The outer window's background is the list's clear colour.
         contents(b, OtkOuterWindow);

@@ -9,6 +9,7 @@ static bool null_open(int, int) { return true; }
 static void null_map(void) {}
 static void null_poll_events(void) {}
 static void null_present(const OtkDrawList &) {}
+static void null_show(void) {}
 static void null_close(void) {}
 
 static double null_now(void) {
@@ -18,5 +19,6 @@ static double null_now(void) {
 }
 
 const OtkPlatform otk_null_platform = {
-    "null", null_open, null_map, null_poll_events, null_present, null_now, null_close,
+    "null", null_open, null_map, null_poll_events, null_present, null_present, null_show, null_now,
+    null_close,
 };

@@ -121,8 +121,19 @@ static void x11_poll_events(void) {
 // first frame painted after a resize would come out at the old size, off
 // place. So after a resize one empty frame of background colour is swapped
 // first: one extra swap (a millisecond or so in software) per resize.
-static void x11_present(const OtkDrawList &list) {
+//
+// Submitting only flushes: a renderer with worker threads rasterizes the
+// frame while the caller goes on, and the swap at the next show finds it
+// done. A frame not yet shown is shown before the next one is painted.
+static void x11_show(void) {
+    if (!otk_x11.context || !otk_x11.frame_submitted) return;
+    otk_x11.frame_submitted = false;
+    otk_glx_swap_buffers();
+}
+
+static void x11_submit(const OtkDrawList &list) {
     if (!otk_x11.context) return;
+    x11_show();
     if (otk_x11.width != otk_x11.gl_width || otk_x11.height != otk_x11.gl_height) {
         otk_gl_clear(list.clear);
         otk_glx_swap_buffers();
@@ -130,7 +141,13 @@ static void x11_present(const OtkDrawList &list) {
         otk_x11.gl_height = otk_x11.height;
     }
     otk_gl_paint(list, otk_x11.width, otk_x11.height);
-    otk_glx_swap_buffers();
+    otk_gl_flush();
+    otk_x11.frame_submitted = true;
+}
+
+static void x11_present(const OtkDrawList &list) {
+    x11_submit(list);
+    x11_show();
 }
 
 static double x11_now(void) {
@@ -149,6 +166,7 @@ static Display *parked_display = nullptr;
 
 static void x11_close(void) {
     if (!otk_x11.display) return;
+    x11_show();
     otk_glx_destroy_context();
     otk_x11_destroy_window();
     if (otk_x11.visual) XFree(otk_x11.visual);
@@ -168,6 +186,8 @@ const OtkPlatform otk_x11_platform = {
     x11_map,
     x11_poll_events,
     x11_present,
+    x11_submit,
+    x11_show,
     x11_now,
     x11_close,
 };
