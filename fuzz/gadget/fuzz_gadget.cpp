@@ -5,9 +5,16 @@
 // data, start a strip chart, add points, autoscale. After every operation
 // the plot must hold its three fixed parts, at most one range holder, and no
 // more objects than the tick caps plus the segments fed in so far.
+//
+// Every point added to a strip chart plots the whole chart again, so an
+// input that kept adding to an unlimited chart would cost the square of
+// its points. An input adds at most POINTS_PER_INPUT: more than the
+// largest small window holds, so charts still fill and slide, and every
+// path of a longer run is already taken by then.
 #include "gadget_lib.h"
 #include "gadget_ticks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +41,8 @@ struct Reader {
 };
 
 const OtkColor kWhite{1, 1, 1}, kGrey{0.25f, 0.25f, 0.25f}, kRed{1, 0, 0};
+constexpr int POINTS_PER_INPUT = 16;
+constexpr int OPS_PER_INPUT = 16;
 
 // Tick counts: mostly small, sometimes anything at all.
 int tick_count(Reader &r) {
@@ -74,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Reader r{data, size};
     std::vector<float> xs, ys;
     size_t segments = 0;  // an upper bound on the trace segments on the plot
-    for (int op = 0; op < 64 && !r.empty(); op++) {
+    int points_left = POINTS_PER_INPUT;
+    for (int op = 0; op < OPS_PER_INPUT && !r.empty(); op++) {
         const int kind = r.byte() % 5;
         switch (kind) {
         case 0: {
@@ -119,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             break;
         }
         case 3: {
-            const int times = r.byte() % 16;
+            const int times = std::min(r.byte() % 16, points_left);
+            points_left -= times;
             for (int i = 0; i < times; i++) Otk_StripChart_AddPoint(plot, r.raw<float>());
             segments += 64 * 16;  // a strip chart holds at most the values added
             break;

@@ -171,7 +171,7 @@ void button(Builder &b, const OtkObject *o) {
     b.line(x0, y1 - 0.5f, x1, y1 - 0.5f, otk_button_shade, 1.f);
     b.line(x1 - 0.5f, y0, x1 - 0.5f, y1, otk_button_shade, 1.f);
 
-    const double w0 = otk_text_em_across() * otk_text_advance(o->text);  // x units at scale 1
+    const double w0 = otk_text_em_across() * o->advance;  // x units at scale 1
     const double h0 = otk_text_line_height;                               // y units at scale 1
     if (w0 <= 0.0) return;
     const double bw = double(o->right - o->left), bh = double(o->bottom - o->top);

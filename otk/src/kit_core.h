@@ -93,6 +93,8 @@ void otk_text_extent(const OtkObject *label, float *width, float *height);
 // window's initial size).
 double otk_text_em_down(void);
 double otk_text_em_across(void);
+// Works both out again from the font and the initial window size.
+void otk_text_metrics_update(void);
 
 // ---------------------------------------------------------------------------
 // 4. Font and glyphs

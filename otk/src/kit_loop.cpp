@@ -94,6 +94,7 @@ void otk_core_start(const OtkPlatform *platform, int width, int height) {
 
     otk_kit.initial_width = otk_kit.width = width;
     otk_kit.initial_height = otk_kit.height = height;
+    otk_text_metrics_update();
     OtkObject *outer = otk_object_new(OTK_CLASS_CONTAINER, OTK_KIND_PANEL, "OtkInitWindow");
     if (!outer) fail_start("Otk ran out of memory at start-up.");
     outer->width = outer->height = 100.f;

@@ -46,6 +46,13 @@ static OtkObject *pool = nullptr;
 static long pooled = 0;
 constexpr long pool_limit = 8192;
 
+// Texts of labels and buttons are short; those that fit SHORT_TEXT bytes
+// get a buffer of exactly that size, and released ones are kept for reuse
+// like the objects, linked through their first bytes.
+constexpr size_t SHORT_TEXT = 32;
+static char *text_pool = nullptr;
+static long texts_pooled = 0;
+
 void otk_object_pool_release(void) {
     while (pool) {
         OtkObject *o = pool;
@@ -53,6 +60,12 @@ void otk_object_pool_release(void) {
         free(o);
     }
     pooled = 0;
+    while (text_pool) {
+        char *t = text_pool;
+        memcpy(&text_pool, t, sizeof text_pool);
+        free(t);
+    }
+    texts_pooled = 0;
 }
 
 OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
@@ -79,7 +92,16 @@ OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
 
 char *otk_text_copy(const char *text, const char *operation) {
     const size_t n = strlen(text);
-    char *copy = static_cast<char *>(kit_alloc(n + 1));
+    char *copy = nullptr;
+    if (n < SHORT_TEXT && text_pool && allocation_allowed()) {
+        copy = text_pool;
+        memcpy(&text_pool, copy, sizeof text_pool);
+        --texts_pooled;
+    } else if (n < SHORT_TEXT && !text_pool) {
+        copy = static_cast<char *>(kit_alloc(SHORT_TEXT));
+    } else if (n >= SHORT_TEXT) {
+        copy = static_cast<char *>(kit_alloc(n + 1));
+    }
     if (!copy) {
         otk_misuse("%s is out of memory.", operation);
         return nullptr;
@@ -90,7 +112,13 @@ char *otk_text_copy(const char *text, const char *operation) {
 
 void otk_object_free(OtkObject *obj) {
     if (obj->gadget_release) obj->gadget_release(obj->gadget_data);
-    free(obj->text);
+    if (obj->text && strlen(obj->text) < SHORT_TEXT && texts_pooled < pool_limit) {
+        memcpy(obj->text, &text_pool, sizeof text_pool);
+        text_pool = obj->text;
+        ++texts_pooled;
+    } else {
+        free(obj->text);
+    }
     --live_objects;
     if (pooled < pool_limit) {
         obj->next = pool;
@@ -220,6 +248,7 @@ OtkObject *OtkMakeButton(OtkObject *parent, const char *label, void (*callback)(
         otk_object_free(b);
         return nullptr;
     }
+    b->advance = otk_text_advance(b->text);
     b->callback = callback;
     b->callback_arg = arg;
     b->color = otk_button_face;
