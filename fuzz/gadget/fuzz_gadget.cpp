@@ -41,8 +41,7 @@ struct Reader {
 };
 
 const OtkColor kWhite{1, 1, 1}, kGrey{0.25f, 0.25f, 0.25f}, kRed{1, 0, 0};
-constexpr int POINTS_PER_INPUT = 16;
-constexpr int OPS_PER_INPUT = 16;
+constexpr int POINTS_PER_INPUT = 40;  // small windows hold up to 35
 
 // Tick counts: mostly small, sometimes anything at all.
 int tick_count(Reader &r) {
@@ -84,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<float> xs, ys;
     size_t segments = 0;  // an upper bound on the trace segments on the plot
     int points_left = POINTS_PER_INPUT;
-    for (int op = 0; op < OPS_PER_INPUT && !r.empty(); op++) {
+    for (int op = 0; op < 64 && !r.empty(); op++) {
         const int kind = r.byte() % 5;
         switch (kind) {
         case 0: {
