@@ -1,9 +1,5 @@
 // ecg_fft.cpp - in-place radix-2 complex transform of the tachogram.
 //
-// Contents
-//   1. Bit-reversal permutation
-//   2. Butterfly passes with recurrence twiddles, visited chunk by chunk
-//
 // The generator's output depends on every rounding here, so the order of
 // the operations is fixed: one permutation, then log2(n) passes whose
 // twiddle factors come from a recurrence started afresh in each pass, with
@@ -39,13 +35,13 @@ void complex_fft(double* data, int n, int sign) noexcept {
   // The twiddle of group g is the recurrence's value after (g - 1) / 2
   // advances. The butterflies of a pass touch disjoint slots, so the order
   // in which they are visited cannot change any result. They are visited
-  // in chunks of kChunk groups: the chunk's twiddles are taken from the
+  // in chunks of CHUNK groups: the chunk's twiddles are taken from the
   // recurrence (the same values, in the same order), then every block runs
   // the chunk over one short run of adjacent slots. Group by group over the
   // whole array would sweep it span / 2 times per pass.
-  constexpr int kChunk = 64;
-  double chunk_re[kChunk];
-  double chunk_im[kChunk];
+  constexpr int CHUNK = 64;
+  double chunk_re[CHUNK];
+  double chunk_im[CHUNK];
   int span = 2;
   while (slots > span) {
     const int stride = 2 * span;
@@ -55,9 +51,9 @@ void complex_fft(double* data, int n, int sign) noexcept {
     const double beta = std::sin(theta);
     double w_re = 1.0;
     double w_im = 0.0;
-    for (int first = 1; first < span; first += 2 * kChunk) {
+    for (int first = 1; first < span; first += 2 * CHUNK) {
       int groups = 0;
-      for (int g = first; g < span && groups < kChunk; g += 2, ++groups) {
+      for (int g = first; g < span && groups < CHUNK; g += 2, ++groups) {
         chunk_re[groups] = w_re;
         chunk_im[groups] = w_im;
         const double old_re = w_re;

@@ -1,17 +1,12 @@
 // ecg_gen.h - the generator's library: one synthetic ECG signal per call.
 //
-// Contents
-//   1. The parameter record ecg_params and its defaults
-//   2. generate_signal, the one entry that runs the whole model
-//   3. Seeding from the clock (randomize_seed)
-//   4. Vectors (mallocVect, freeVect) and the assertion facility (my_assert)
-//
 // Every failure inside generation ends the process through my_assert with
 // status -1; a call that returns has produced a complete signal. Nothing here
 // throws.
 #ifndef ECG_GEN_H
 #define ECG_GEN_H
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- 1. Parameters -------------------------------------------------------
@@ -50,14 +45,29 @@ double* generate_signal(uint64_t* count, double* output_step) noexcept;
 // stores its first value in ecg_params.seed.
 void randomize_seed() noexcept;
 
-// ---- 4. Vectors and assertions ------------------------------------------
+// ---- 4. Vectors, their allocator and assertions ---------------------------
 // mallocVect(n) gives n + 1 doubles, addressed 1..n; it never returns null
 // (a failed allocation ends the process: mallocVect, line 75).
 double* mallocVect(int n) noexcept;
 void freeVect(double* v) noexcept;
 
-// When cond is zero: writes "ERROR: my_assert FAIL: func() line N in unit"
-// to standard error and ends the process with status -1.
-void my_assert(int cond, const char* func, int line, const char* unit) noexcept;
+// Every vector is taken, and given back, through one hook with realloc's
+// contract: alloc(nullptr, n) a new block or nullptr, alloc(p, n) p resized
+// or nullptr with p untouched, alloc(p, 0) p released (returns nullptr).
+// nullptr installs the C library's realloc again. A vector must be released
+// through the hook it was taken from.
+using ecg_alloc_fn = void* (*)(void* ptr, size_t size);
+void ecg_set_allocator(ecg_alloc_fn fn) noexcept;
+
+// When cond is false: writes "ERROR: my_assert FAIL: func() line N in unit"
+// to standard error and ends the process with status -1. Code after a check
+// may rely on its condition: the check is a macro, so that the failing
+// branch, which does not return, stands at the call for the compiler and
+// the analysers to see.
+[[noreturn]] void my_assert_fail(const char* func, int line, const char* unit) noexcept;
+#define my_assert(cond, func, line, unit)                \
+  do {                                                   \
+    if (!(cond)) my_assert_fail((func), (line), (unit)); \
+  } while (0)
 
 #endif

@@ -1,12 +1,5 @@
 // ecg_gen_internal.h - the stages of generate_signal, for the library's own
 // files, the tests and the benchmark. Not installed; callers use ecg_gen.h.
-//
-// Contents
-//   1. Assertion points (function, line) reported by my_assert
-//   2. The working state of one generation
-//   3. Stages in the order generate_signal runs them
-//   4. Random source state
-//   5. Test hook: allocation failure injection
 #ifndef ECG_GEN_INTERNAL_H
 #define ECG_GEN_INTERNAL_H
 
@@ -19,17 +12,17 @@
 // match on; they do not follow the layout of the source files.
 #define ECG_UNIT "ecg_gen"
 enum ecg_assert_line {
-  LINE_DECIMATION = 397,      // generate_signal: decimation factor at least 1
-  LINE_STATE_DIM = 401,       // generate_signal: state_dim is 3
-  LINE_RR_LENGTH = 409,       // generate_signal: rr_length at most 2^29
-  LINE_ALLOC = 75,            // mallocVect: the vector could be allocated
-  LINE_STDEV = 104,           // stdev: more than one value
-  LINE_SPREAD = 190,          // generate_rr_tachogram: raw series has a spread
-  LINE_RR_POSITIVE = 230,     // resample_rr: every entry positive and finite
-  LINE_RR_ADVANCE = 243,      // resample_rr: each beat moves the time forward
-  LINE_RR_SAMPLE = 246,       // resample_rr: a beat ends at sample 1..2^31-2
-  LINE_RR_INDEX = 300,        // pqrst_derivative: time inside the trace
-  LINE_RANGE = 350,           // shape_output: kept samples are not all equal
+  ECG_LINE_DECIMATION = 397,   // generate_signal: decimation factor at least 1
+  ECG_LINE_STATE_DIM = 401,    // generate_signal: state_dim is 3
+  ECG_LINE_RR_LENGTH = 409,    // generate_signal: rr_length at most 2^29
+  ECG_LINE_ALLOC = 75,         // mallocVect: the vector could be allocated
+  ECG_LINE_STDEV = 104,        // stdev: more than one value
+  ECG_LINE_SPREAD = 190,       // generate_rr_tachogram: raw series has a spread
+  ECG_LINE_RR_POSITIVE = 230,  // resample_rr: every entry positive and finite
+  ECG_LINE_RR_ADVANCE = 243,   // resample_rr: each beat moves the time forward
+  ECG_LINE_RR_SAMPLE = 246,    // resample_rr: a beat ends at sample 1..2^31-2
+  ECG_LINE_RR_INDEX = 300,     // pqrst_derivative: time inside the trace
+  ECG_LINE_RANGE = 350,        // shape_output: kept samples are not all equal
 };
 
 // ---- 2. Working state ----------------------------------------------------
@@ -74,10 +67,5 @@ void seed_random_source(int32_t seed) noexcept;  // random_state = -seed
 extern int64_t random_state;
 extern int64_t shuffle_table[32];
 extern int64_t shuffle_last;
-
-// ---- 5. Allocation failure injection (tests only) ------------------------
-// After n more successful vectors, the next mallocVect fails as if the
-// system had no memory left; a negative n (the default) never fails.
-void ecg_fail_allocation_after(long n) noexcept;
 
 #endif

@@ -1,15 +1,10 @@
 // ecg_integrate.cpp - from the tachogram to the z trace at the internal rate.
-//
-// Contents
-//   1. resample_rr: one RR value per internal sample, and nt
-//   2. pqrst_derivative: the three-variable model
-//   3. rk4_step and integrate_model
 #include <cmath>
 
 #include "ecg_gen_internal.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double TWO_PI = 6.283185307179586;
 
 // ---- 1. Resampling -------------------------------------------------------
 // One walk over the beats. A beat's length is the tachogram entry at the
@@ -29,10 +24,10 @@ int32_t walk_beats(const double* rr, int32_t n, double h, double* fill) {
   int32_t j = 1;
   for (;;) {
     const double next = time + rr[j];
-    my_assert(next > time, "resample_rr", LINE_RR_ADVANCE, ECG_UNIT);
+    my_assert(next > time, "resample_rr", ECG_LINE_RR_ADVANCE, ECG_UNIT);
     time = next;
     const double end = std::rint(time / h);
-    my_assert(end >= 1.0 && end <= 2147483646.0, "resample_rr", LINE_RR_SAMPLE, ECG_UNIT);
+    my_assert(end >= 1.0 && end <= 2147483646.0, "resample_rr", ECG_LINE_RR_SAMPLE, ECG_UNIT);
     j = static_cast<int32_t>(end);
     if (fill != nullptr) {
       for (int32_t k = i; k <= j; ++k) fill[k] = rr[i];
@@ -48,7 +43,7 @@ void resample_rr() noexcept {
   const double* rr = w.rr_tachogram;
   const int32_t n = w.rr_length;
   for (int32_t k = 1; k <= n; ++k) {
-    my_assert(rr[k] > 0.0 && std::isfinite(rr[k]), "resample_rr", LINE_RR_POSITIVE, ECG_UNIT);
+    my_assert(rr[k] > 0.0 && std::isfinite(rr[k]), "resample_rr", ECG_LINE_RR_POSITIVE, ECG_UNIT);
   }
   w.nt = walk_beats(rr, n, w.internal_step, nullptr);
   w.rr_per_sample = mallocVect(w.nt);
@@ -66,27 +61,25 @@ void pqrst_derivative(double t, const double* s, double* d) noexcept {
   // t is never negative, so truncation is the floor; the check keeps the
   // read inside rr_per_sample whatever time a caller passes.
   const double q = t / h;
-  if (!(q >= 0.0 && q < static_cast<double>(w.nt))) {
-    my_assert(0, "pqrst_derivative", LINE_RR_INDEX, ECG_UNIT);
-  }
+  my_assert(q >= 0.0 && q < static_cast<double>(w.nt), "pqrst_derivative", ECG_LINE_RR_INDEX, ECG_UNIT);
   const double rr = w.rr_per_sample[static_cast<int32_t>(q) + 1];
 
   const double x = s[1];
   const double y = s[2];
   const double z = s[3];
   const double alpha = 1.0 - std::sqrt(x * x + y * y);
-  const double omega = kTwoPi / rr;
+  const double omega = TWO_PI / rr;
   const double theta = std::atan2(y, x);
   d[1] = alpha * x - omega * y;
   d[2] = alpha * y + omega * x;
 
   double sum = 0.0;
   for (int i = 1; i <= 5; ++i) {
-    const double delta = std::fmod(theta - w.event_angle[i], kTwoPi);
+    const double delta = std::fmod(theta - w.event_angle[i], TWO_PI);
     const double b = w.event_width[i];
     sum = sum - (w.event_amplitude[i] * delta) * std::exp(((delta * delta) * (-0.5)) / (b * b));
   }
-  const double wander = std::sin((ecg_params.hf_center * kTwoPi) * t);
+  const double wander = std::sin((ecg_params.hf_center * TWO_PI) * t);
   d[3] = sum - (z + wander * (-0.005));
 }
 

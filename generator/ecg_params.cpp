@@ -1,11 +1,5 @@
 // ecg_params.cpp - parameters, vectors, assertions, set-up and the stage
 // sequence of generate_signal.
-//
-// Contents
-//   1. The parameter record and the working state
-//   2. my_assert, mallocVect, freeVect (with the test's failure injection)
-//   3. Set-up: derived values, state vector, PQRST tables, seeding
-//   4. generate_signal and the release of the working vectors
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -36,34 +30,41 @@ ecg_parameters ecg_params = ecg_default_params;
 ecg_generation ecg_work = {};
 
 // ---- 2. Assertions and vectors -------------------------------------------
-void my_assert(int cond, const char* func, int line, const char* unit) noexcept {
-  if (cond) return;
+void my_assert_fail(const char* func, int line, const char* unit) noexcept {
   std::fprintf(stderr, "ERROR: my_assert FAIL: %s() line %d in %s\n", func, line, unit);
   std::exit(-1);
 }
 
-static long allocations_before_failure = -1;
+namespace {
+// realloc itself would not do as the default: realloc(nullptr, 0) may hand
+// out a block, where the hook's contract says a size of 0 releases.
+void* system_alloc(void* ptr, size_t size) {
+  if (size == 0) {
+    std::free(ptr);
+    return nullptr;
+  }
+  return std::realloc(ptr, size);
+}
 
-void ecg_fail_allocation_after(long n) noexcept { allocations_before_failure = n; }
+ecg_alloc_fn vector_alloc = system_alloc;
+}  // namespace
+
+void ecg_set_allocator(ecg_alloc_fn fn) noexcept { vector_alloc = fn != nullptr ? fn : system_alloc; }
 
 double* mallocVect(int n) noexcept {
   double* v = nullptr;
-  bool injected = false;
-  if (allocations_before_failure == 0) {
-    injected = true;
-  } else if (allocations_before_failure > 0) {
-    --allocations_before_failure;
-  }
   // n + 1 slots; a negative n or a size that overflows is a vector that
   // cannot be had, reported like any other failed allocation.
-  if (!injected && n >= 0 && static_cast<size_t>(n) < SIZE_MAX / sizeof(double) - 1) {
-    v = static_cast<double*>(std::malloc((static_cast<size_t>(n) + 1) * sizeof(double)));
+  if (n >= 0 && static_cast<size_t>(n) < SIZE_MAX / sizeof(double) - 1) {
+    v = static_cast<double*>(vector_alloc(nullptr, (static_cast<size_t>(n) + 1) * sizeof(double)));
   }
-  my_assert(v != nullptr, "mallocVect", LINE_ALLOC, ECG_UNIT);
+  my_assert(v != nullptr, "mallocVect", ECG_LINE_ALLOC, ECG_UNIT);
   return v;
 }
 
-void freeVect(double* v) noexcept { std::free(v); }
+void freeVect(double* v) noexcept {
+  if (v != nullptr) vector_alloc(v, 0);
+}
 
 // ---- 3. Set-up -----------------------------------------------------------
 void setup_generation() noexcept {
@@ -75,11 +76,11 @@ void setup_generation() noexcept {
   // none of which may reach the integer (and a factor below 1 would keep
   // the decimation from ever ending).
   double q = static_cast<double>(p.internal_rate) / static_cast<double>(p.output_rate);
-  my_assert(q >= 1.0 && q < 2147483648.0, "generate_signal", LINE_DECIMATION, ECG_UNIT);
+  my_assert(q >= 1.0 && q < 2147483648.0, "generate_signal", ECG_LINE_DECIMATION, ECG_UNIT);
   w.decimation_factor = static_cast<int32_t>(q);
 
   // The derivative writes exactly x, y and z.
-  my_assert(p.state_dim == 3, "generate_signal", LINE_STATE_DIM, ECG_UNIT);
+  my_assert(p.state_dim == 3, "generate_signal", ECG_LINE_STATE_DIM, ECG_UNIT);
   w.state = mallocVect(p.state_dim);
   w.state[1] = p.x_initial;
   w.state[2] = p.y_initial;
@@ -118,7 +119,7 @@ void setup_generation() noexcept {
   double length = std::exp2(std::ceil(e));
   if (std::isnan(length)) length = 0.0;  // no samples at all: stdev refuses it
   // The spectrum holds 2 * rr_length values, addressed by a 32-bit int.
-  my_assert(length <= 536870912.0, "generate_signal", LINE_RR_LENGTH, ECG_UNIT);
+  my_assert(length <= 536870912.0, "generate_signal", ECG_LINE_RR_LENGTH, ECG_UNIT);
   w.rr_length = static_cast<int32_t>(length);
 
   w.rr_std = (p.hr_std * 60.0) / (p.hr_mean * p.hr_mean);

@@ -1,9 +1,4 @@
 // ecg_shape.cpp - from the z trace to the output samples.
-//
-// Contents
-//   1. Decimation (every q-th sample, no filtering)
-//   2. Range scan and scaling to -0.4 .. 1.2
-//   3. Uniform noise, continuing the random stream
 #include "ecg_gen_internal.h"
 
 double* shape_output(uint64_t* count) noexcept {
@@ -28,7 +23,7 @@ double* shape_output(uint64_t* count) noexcept {
   }
   // Equal samples (a single kept sample among them) have no range: the
   // scaling would turn every sample into NaN.
-  my_assert(zmax > zmin, "shape_output", LINE_RANGE, ECG_UNIT);
+  my_assert(zmax > zmin, "shape_output", ECG_LINE_RANGE, ECG_UNIT);
   const double range = zmax - zmin;
   for (int64_t n = 1; n <= nts; ++n) out[n] = ((out[n] - zmin) * 1.6) / range - 0.4;
 

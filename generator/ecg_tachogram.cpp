@@ -1,10 +1,5 @@
 // ecg_tachogram.cpp - the RR-interval series from a two-peak spectrum.
 //
-// Contents
-//   1. stdev
-//   2. generate_rr_tachogram: frequency axis, spectrum, magnitudes, random
-//      phases, inverse transform, rescaling to rr_std about rr_mean
-//
 // Magnitudes and phases are mirrored with different pairings (N+1-j and
 // N+2-j), so the spectrum is not conjugate-symmetric: the full complex
 // transform is needed and only its real part is kept.
@@ -13,13 +8,13 @@
 #include "ecg_gen_internal.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double PI = 3.141592653589793;
+constexpr double TWO_PI = 6.283185307179586;
 }  // namespace
 
 // ---- 1. Sample standard deviation of x[1..n], denominator n - 1 ---------
 double stdev(const double* x, int n) noexcept {
-  my_assert(n > 1, "stdev", LINE_STDEV, ECG_UNIT);
+  my_assert(n > 1, "stdev", ECG_LINE_STDEV, ECG_UNIT);
   double sum = 0.0;
   for (int i = 1; i <= n; ++i) sum = sum + x[i];
   const double mean = sum / static_cast<double>(n);
@@ -37,7 +32,7 @@ void generate_rr_tachogram() noexcept {
   ecg_generation& w = ecg_work;
   const int n = w.rr_length;
   // Fewer than two points have no spread; refuse before touching anything.
-  my_assert(n > 1, "stdev", LINE_STDEV, ECG_UNIT);
+  my_assert(n > 1, "stdev", ECG_LINE_STDEV, ECG_UNIT);
   const int half = n / 2;
 
   // Only the magnitudes of the lower half, the spectrum and the result are
@@ -54,17 +49,17 @@ void generate_rr_tachogram() noexcept {
 
   // Two Gaussian densities over angular frequency; the low peak is weighted
   // by lf_hf_ratio before its normalisation.
-  const double lf_omega = p.lf_center * kTwoPi;
-  const double hf_omega = p.hf_center * kTwoPi;
-  const double lf_sigma = p.lf_width * kTwoPi;
-  const double hf_sigma = p.hf_width * kTwoPi;
+  const double lf_omega = p.lf_center * TWO_PI;
+  const double hf_omega = p.hf_center * TWO_PI;
+  const double lf_sigma = p.lf_width * TWO_PI;
+  const double hf_sigma = p.hf_width * TWO_PI;
   const double lf_den = lf_sigma * (lf_sigma + lf_sigma);
   const double hf_den = hf_sigma * (hf_sigma + hf_sigma);
-  const double lf_norm = std::sqrt(lf_sigma * (lf_sigma * kTwoPi));
-  const double hf_norm = std::sqrt(hf_sigma * (hf_sigma * kTwoPi));
+  const double lf_norm = std::sqrt(lf_sigma * (lf_sigma * TWO_PI));
+  const double hf_norm = std::sqrt(hf_sigma * (hf_sigma * TWO_PI));
   const double a = static_cast<double>(p.internal_rate) * 0.5;
   for (int i = 1; i <= half; ++i) {
-    const double f = df * ((2.0 * (i - 1)) * kPi);
+    const double f = df * ((2.0 * (i - 1)) * PI);
     const double high = std::exp(((f - hf_omega) * (-(f - hf_omega))) / hf_den) / hf_norm;
     const double low = (p.lf_hf_ratio * std::exp(((f - lf_omega) * (-(f - lf_omega))) / lf_den)) / lf_norm;
     rr_amplitude[i] = a * std::sqrt(high + low);
@@ -83,7 +78,7 @@ void generate_rr_tachogram() noexcept {
   // points draw nothing.
   point(1, rr_amplitude[1], 0.0);
   for (int k = 1; k <= half - 1; ++k) {
-    const double phase = static_cast<double>(uniform_deviate()) * kTwoPi;
+    const double phase = static_cast<double>(uniform_deviate()) * TWO_PI;
     point(k + 1, rr_amplitude[k + 1], phase);
     point(n + 1 - k, rr_amplitude[k], -phase);
   }
@@ -99,7 +94,7 @@ void generate_rr_tachogram() noexcept {
   // small that the quotient overflows, or NaN from the spectrum.
   const double s = stdev(rr, n);
   const double rr_scale = w.rr_std / s;
-  my_assert(s > 0.0 && std::isfinite(rr_scale), "generate_rr_tachogram", LINE_SPREAD, ECG_UNIT);
+  my_assert(s > 0.0 && std::isfinite(rr_scale), "generate_rr_tachogram", ECG_LINE_SPREAD, ECG_UNIT);
   for (int i = 1; i <= n; ++i) rr[i] = rr_scale * rr[i];
   for (int i = 1; i <= n; ++i) rr[i] = w.rr_mean + rr[i];
 

@@ -1,11 +1,6 @@
 // heartsim_cli.h - the pieces of the heartsim program: argument scan, help,
-// sample formatting and writing, and the whole run.
-//
-// Contents
-//   1. Argument scan (pure: reads argv, changes nothing else)
-//   2. Texts: help
-//   3. Signal text: one "%lf\n" line per sample
-//   4. The run
+// writing the signal text (one line per sample, see sample_format.h), and
+// the whole run.
 #ifndef HEARTSIM_CLI_H
 #define HEARTSIM_CLI_H
 
@@ -34,13 +29,6 @@ heartsim_action scan_arguments(int argc, const char* const* argv, heartsim_optio
 void write_help(FILE* out, const char* program_name) noexcept;
 
 // ---- 3. Signal text ------------------------------------------------------
-// Longest line: "-" then 309 integer digits, ".", 6 decimals and "\n".
-constexpr size_t kSampleTextMax = 320;
-
-// Writes the bytes that "%lf\n" gives for v into buf (at least
-// kSampleTextMax bytes) and returns their number. No terminating zero.
-size_t format_sample(double v, char* buf) noexcept;
-
 // Writes samples[1..count] to out. Returns false when the stream reports an
 // error, checked after the last write and a flush.
 bool write_samples(FILE* out, const double* samples, uint64_t count) noexcept;

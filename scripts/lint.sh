@@ -7,7 +7,7 @@ build=${1:-$root/build}
 cd "$root"
 mapfile -t files < <(git ls-files 'generator/*.cpp' 'otk/src/*.cpp' 'viewer/*.cpp')
 echo "lint: clang-tidy on ${#files[@]} files"
-run-clang-tidy -quiet -p "$build" -j"$(nproc)" "${files[@]/#/$root/}" > "$build/clang-tidy.log" 2>&1 || true
+run-clang-tidy -quiet -p "$build" -j"${JOBS:-$(nproc)}" "${files[@]/#/$root/}" > "$build/clang-tidy.log" 2>&1 || true
 if grep -E '(warning|error): ' "$build/clang-tidy.log" | grep -v '^Suppressed' | grep -q .; then
   grep -E -A3 '(warning|error): ' "$build/clang-tidy.log" | head -n 80 >&2
   echo "lint: clang-tidy found problems" >&2; exit 1
@@ -15,5 +15,5 @@ fi
 echo "lint: cppcheck"
 cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability --inline-suppr \
   --std=c++20 --suppressions-list="$root/tests/cppcheck.supp" \
-  -I otk/include -I otk/src -I generator -I viewer "${files[@]}"
+  -I common -I otk/include -I otk/src -I generator -I viewer "${files[@]}"
 echo "lint: clean"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build and the tests need and this
-# machine lacks. Uses sudo when not run as root. Safe to run again.
+# machine lacks. Uses sudo when not run as root. Safe to run again; says
+# nothing when everything is there.
 set -euo pipefail
 
 packages=(
@@ -9,17 +10,43 @@ packages=(
   libx11-dev libgl-dev libglu1-mesa-dev libxmu-dev libxtst-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgl1-mesa-dri xvfb xauth x11-utils xdotool imagemagick
-  faketime valgrind cppcheck clang clang-tidy libclang-rt-14-dev
+  faketime valgrind cppcheck clang clang-tidy
+  dpkg-dev file
 )
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "setup: installing ${missing[*]}"
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+updated=no
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+update_once() {
+  [ $updated = yes ] || $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  updated=yes
+}
+install() {
+  echo "setup: installing $*"
+  update_once
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"
+}
+
+missing=()
+for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+[ ${#missing[@]} -eq 0 ] || install "${missing[@]}"
+
+# libFuzzer's runtime belongs to the installed clang: some releases ship it
+# with clang itself, later ones in libclang-rt-N-dev for clang's major
+# version N.
+resource_dir=$(clang -print-resource-dir)
+has_fuzzer() { find "$resource_dir" -name 'libclang_rt.fuzzer*.a' -print -quit 2>/dev/null | grep -q .; }
+if ! has_fuzzer; then
+  major=$(clang -dumpversion | cut -d. -f1)
+  runtime=libclang-rt-$major-dev
+  update_once
+  if [ -z "$(apt-cache show --no-all-versions "$runtime" 2>/dev/null)" ]; then
+    echo "setup: clang $major has no libFuzzer runtime and there is no package $runtime" >&2
+    exit 1
+  fi
+  install "$runtime"
+  has_fuzzer || { echo "setup: $runtime did not bring libFuzzer for clang $major" >&2; exit 1; }
+fi

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, then
 #   1. the normal build and the whole suite (CTest; GUI tests start their own Xvfb),
+#      and the Debian package made from that build, its contents checked,
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #   3. valgrind memcheck on heartsim and wavescope,
 #   4. each fuzz target for a bounded time (FUZZ_SECONDS, default 60),
 #   5. clang-tidy and cppcheck on the project's own code.
-# Any failing stage fails the run.
+# Any failing stage fails the run. Every test has its own CTest TIMEOUT;
+# --timeout bounds any that lacks one. JOBS (default: all processors) sets
+# the parallelism of builds and test runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
+export JOBS=$jobs
+test_timeout=300
 start=$SECONDS
 stage() { printf '\n== %s (%ds)\n' "$*" $((SECONDS - start)); }
 
@@ -18,7 +23,10 @@ scripts/setup.sh
 stage "normal build and suite"
 cmake --preset normal >/dev/null
 cmake --build --preset normal -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout "$test_timeout"
+
+stage "Debian package"
+scripts/check-package.sh build
 
 stage "sanitizer build and suite"
 cmake --preset sanitize >/dev/null
@@ -26,7 +34,7 @@ cmake --build --preset sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout "$test_timeout"
 
 stage "valgrind memcheck"
 scripts/memcheck.sh build

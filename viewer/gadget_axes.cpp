@@ -140,14 +140,14 @@ OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_t
 // width fraction K of the panel, and returns it (nullptr if the kit could
 // not make it).
 static OtkObject *make_tick_label(OtkObject *plot, const char *text, OtkColor color,
-                                  float x, float y, bool y_axis, double *K_out) {
+                                  float x, float y, bool y_axis, float *K_out) {
     OtkObject *label = OtkMakeTextLabel(plot, text, color, 1.0f, 1.0f, x, y);
     if (label == nullptr) return nullptr;
     Otk_Modify_Text_Aspect(label, 1.0f);
     Otk_Modify_Text_Scale(label, 1.0f);
     float W, H;
     Otk_Get_Text_Size(label, &W, &H);
-    const double K = gadget_tick_label_k(std::strlen(text), y_axis);
+    const float K = gadget_tick_label_k(std::strlen(text), y_axis);
     const GadgetLabelFit fit = gadget_fit_tick_label(W, H, panel_width(plot), panel_height(plot), K);
     if (fit.ok) {
         Otk_Modify_Text_Aspect(label, fit.aspect);
@@ -172,11 +172,13 @@ static void walk_x_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
         if (h > 0.05) {
             char text[64];
             std::snprintf(text, sizeof text, t.format, static_cast<double>(v));
-            double K;
+            float K;
             OtkObject *label = make_tick_label(plot, text, label_color, x, 85.8f, false, &K);
             if (label != nullptr)
                 Otk_Modify_Text_Position(
-                    label, static_cast<float>(static_cast<double>(x) + 1.0 - 50.0 * K), 85.8f);
+                    label,
+                    static_cast<float>(static_cast<double>(x) + 1.0 - 50.0 * static_cast<double>(K)),
+                    85.8f);
         }
         const float from_lo = (v - t.lo) / t.range;
         if (from_lo > 0.02 && h > 0.02)
@@ -199,10 +201,10 @@ static void walk_y_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
         const float y = static_cast<float>(d * 76.5 / range + 5.0) - 1.0f;
         char text[64];
         std::snprintf(text, sizeof text, t.format, static_cast<double>(v));
-        double K;
+        float K;
         OtkObject *label = make_tick_label(plot, text, label_color, 19.0f, y, true, &K);
         if (label != nullptr)
-            Otk_Modify_Text_Position(label, static_cast<float>(19.0 - 78.0 * K), y);
+            Otk_Modify_Text_Position(label, static_cast<float>(19.0 - 78.0 * static_cast<double>(K)), y);
         if (static_cast<double>(std::fabs(v - t.lo)) / range > 0.02 &&
             static_cast<double>(std::fabs(v - t.hi)) / range > 0.02) {
             const float g = static_cast<float>(5.0 + d * 79.0 / range);

@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 
-GadgetAllocFn gadget_alloc = std::malloc;
-
 // A value that a tick step may be derived from: a positive finite number.
 static bool positive_finite(float v) { return v > 0.0f && std::isfinite(v); }
 
@@ -123,29 +121,29 @@ int gadget_tick_values(const GadgetAxisTicks &t, float *values, int max) {
     return n;
 }
 
-double gadget_tick_label_k(size_t length, bool y_axis) {
-    if (length > 5) return y_axis ? 0.12 : 0.11;
-    return static_cast<double>(length) * 0.13 * 0.25;
+float gadget_tick_label_k(size_t length, bool y_axis) {
+    if (length > 5) return static_cast<float>(y_axis ? 0.12 : 0.11);
+    return static_cast<float>(static_cast<double>(length) * 0.13 * 0.25);
 }
 
-GadgetLabelFit gadget_fit_tick_label(float W, float H, float pw, float ph, double K) {
+GadgetLabelFit gadget_fit_tick_label(float W, float H, float pw, float ph, float K) {
     GadgetLabelFit f{};
-    // L = pw x K; M = (H x L) / ((ph x 0.085, single) x (W x 0.8)) (double;
-    // H x L single); the stretch a = root of M, single; the scale
-    // L x 0.925 / (a x W) (double; a x W single). The label then measures
-    // 0.925 L wide and 0.085 x 0.8 x 0.925 ph high.
-    const float L = static_cast<float>(static_cast<double>(pw) * K);
+    // L = pw x K (single); M = (H x L) / ((ph x 0.085, single) x (W x 0.8))
+    // (double, rounded to single; H x L single); the stretch a = root of M,
+    // single; the scale L x 0.925 / (a x W) (double; a x W single). The
+    // label then measures 0.925 L wide and 0.085 x 0.8 x 0.925 ph high.
+    const float L = pw * K;
     const float HL = H * L;
     const float ph085 = static_cast<float>(static_cast<double>(ph) * 0.085);
-    const double M = static_cast<double>(HL) /
-                     (static_cast<double>(ph085) * (static_cast<double>(W) * 0.8));
-    const float a = static_cast<float>(std::sqrt(M));
+    const float M = static_cast<float>(static_cast<double>(HL) /
+                                       (static_cast<double>(ph085) * (static_cast<double>(W) * 0.8)));
+    const float a = std::sqrt(M);
     const float aW = a * W;
     const float scale = static_cast<float>(static_cast<double>(L) * 0.925 /
                                            static_cast<double>(aW));
     // The kit's stretch is the root of the aspect: a x a gives back a
-    // exactly (the root of a correctly rounded square), which M rounded to
-    // single precision need not.
+    // exactly (the root of a correctly rounded square), which M itself need
+    // not.
     f.aspect = a * a;
     f.stretch = a;
     f.scale = scale;

@@ -1,11 +1,10 @@
 // gadget_ticks.h - the plot gadget's internal pure functions: tick values,
-// tick formats and the fitting of labels, plus the allocation seam. None of
-// them touches a kit object, so the tick rules are tested without a window.
+// tick formats and the fitting of labels. None of them touches a kit
+// object, so the tick rules are tested without a window.
 //
 // Sections
 //   1. Ticks of one axis
 //   2. Label fitting
-//   3. Allocation seam
 #ifndef GADGET_TICKS_H
 #define GADGET_TICKS_H
 
@@ -58,8 +57,9 @@ int gadget_tick_values(const GadgetAxisTicks &t, float *values, int max);
 
 // K, the label's width as a fraction of the panel width: a fixed value
 // (0.11 on x, 0.12 on y) for texts longer than 5 characters, else
-// length x 0.13 x 0.25.
-double gadget_tick_label_k(size_t length, bool y_axis);
+// length x 0.13 x 0.25 in double. Either way K is rounded once to single
+// precision, and the fit and the label's move use that single value.
+float gadget_tick_label_k(size_t length, bool y_axis);
 
 // A tick label measured W x H at scale 1 and stretch 1 in a panel of
 // pw x ph window units, fitted to width fraction K. `aspect` is what goes to
@@ -72,16 +72,6 @@ struct GadgetLabelFit {
     float scale;
     bool ok;
 };
-GadgetLabelFit gadget_fit_tick_label(float W, float H, float pw, float ph, double K);
-
-// ---------------------------------------------------------------------------
-// 3. Allocation seam
-// ---------------------------------------------------------------------------
-
-// Every allocation of the gadget (strip-chart records, value arrays) goes
-// through this pointer; tests point it at a failing allocator. The memory is
-// released with free().
-using GadgetAllocFn = void *(*)(size_t);
-extern GadgetAllocFn gadget_alloc;
+GadgetLabelFit gadget_fit_tick_label(float W, float H, float pw, float ph, float K);
 
 #endif  // GADGET_TICKS_H

@@ -10,9 +10,10 @@
 //
 // Numbers are single precision unless a line says double. Every message is
 // one whole line on standard output; after it the operation does nothing.
+#include "gadget_alloc.h"
 #include "gadget_lib.h"
-#include "gadget_ticks.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +37,8 @@ struct StripChartRecord {
 
 static void release_record(void *data) {
     auto *rec = static_cast<StripChartRecord *>(data);
-    std::free(rec->values);
-    std::free(rec);
+    gadget_free(rec->values);
+    gadget_free(rec);
 }
 
 // The record of a plot, or nullptr when the plot carries none of ours.
@@ -77,73 +78,119 @@ void Otk_StripChart_Init(OtkObject *plot, int window, float ymin, float ymax,
 // 3. Otk_Plot_Data
 // ---------------------------------------------------------------------------
 
-// The axis bounds as the range holder recorded them, and the spans.
+// The axis bounds as the range holder recorded them, and the spans. An axis
+// is wide when its finite bounds lie further apart than the largest float
+// (-3e38 .. 3e38, say): its span overflows in single precision, so it and
+// the mapping through it are taken in double. Every other axis keeps the
+// single-precision span and differences, to the last bit.
 struct PlotRanges {
     float xmin, ymin, xmax, ymax;
     double xspan, yspan;
+    bool x_wide, y_wide;
 };
 
+static bool wide_axis(float lo, float hi) {
+    return std::isinf(hi - lo) && std::isfinite(lo) && std::isfinite(hi);
+}
+
+static PlotRanges plot_ranges(const OtkObject *holder) {
+    PlotRanges r;
+    r.xmin = holder->x1;
+    r.ymin = holder->y1;
+    r.xmax = holder->x2;
+    r.ymax = holder->y2;
+    r.x_wide = wide_axis(r.xmin, r.xmax);
+    r.y_wide = wide_axis(r.ymin, r.ymax);
+    r.xspan = r.x_wide ? static_cast<double>(r.xmax) - static_cast<double>(r.xmin)
+                       : static_cast<double>(r.xmax - r.xmin);
+    r.yspan = r.y_wide ? static_cast<double>(r.ymax) - static_cast<double>(r.ymin)
+                       : static_cast<double>(r.ymax - r.ymin);
+    return r;
+}
+
 // Maps a data point into the panel: x from 21 (xmin) to 96 (xmax), y from
-// 84 (ymin) up to 5 (ymax). The differences are single, the rest double.
-// A zero span puts that coordinate in the middle of the data area, so a
-// constant signal draws a flat line there rather than undefined points.
+// 84 (ymin) up to 5 (ymax). The differences are single (double on a wide
+// axis), the rest double. A zero span puts that coordinate in the middle
+// of the data area, so a constant signal draws a flat line there rather
+// than undefined points.
 static float map_x(const PlotRanges &r, float x) {
     if (r.xspan == 0.0) return 58.5f;
-    return static_cast<float>(21.0 + static_cast<double>(x - r.xmin) * 75.0 / r.xspan);
+    const double d = r.x_wide ? static_cast<double>(x) - static_cast<double>(r.xmin)
+                              : static_cast<double>(x - r.xmin);
+    return static_cast<float>(21.0 + d * 75.0 / r.xspan);
 }
 static float map_y(const PlotRanges &r, float y) {
     if (r.yspan == 0.0) return 44.5f;
-    return static_cast<float>(5.0 + static_cast<double>(r.ymax - y) * 79.0 / r.yspan);
+    const double d = r.y_wide ? static_cast<double>(r.ymax) - static_cast<double>(y)
+                              : static_cast<double>(r.ymax - y);
+    return static_cast<float>(5.0 + d * 79.0 / r.yspan);
 }
 
-// Clips one segment P0-P1 to the axis ranges and adds it to the plot. Every
-// clip uses the slope of the unclipped segment; the arithmetic is single
-// precision, each quotient, product and sum rounded.
+// Clips one segment P0-P1 to the axis ranges into X0, Y0, X1, Y1; false
+// when the segment is left out. Every clip uses the slope of the unclipped
+// segment. T is float for ordinary axes (each quotient, product and sum
+// rounded to single precision); double when an axis is wide, where dx, dy
+// and the distances to a bound would overflow in single precision.
 //
 // The comparisons use the bounds sorted, so that axes set high-first still
 // show the data between them, mirrored by the mapping (which uses the
 // bounds in the order received).
-static void add_clipped_segment(OtkObject *plot, const PlotRanges &r, float x0, float y0,
-                                float x1, float y1, OtkColor color) {
-    const float xlo = r.xmin < r.xmax ? r.xmin : r.xmax;
-    const float xhi = r.xmin < r.xmax ? r.xmax : r.xmin;
-    const float ylo = r.ymin < r.ymax ? r.ymin : r.ymax;
-    const float yhi = r.ymin < r.ymax ? r.ymax : r.ymin;
+template <typename T>
+static bool clip_segment(const PlotRanges &r, float x0f, float y0f, float x1f, float y1f,
+                         float out[4]) {
+    const T xlo = r.xmin < r.xmax ? r.xmin : r.xmax;
+    const T xhi = r.xmin < r.xmax ? r.xmax : r.xmin;
+    const T ylo = r.ymin < r.ymax ? r.ymin : r.ymax;
+    const T yhi = r.ymin < r.ymax ? r.ymax : r.ymin;
+    const T x0 = x0f, y0 = y0f, x1 = x1f, y1 = y1f;
 
     // Wholly beyond one bound: left out. A point on a bound is inside.
     if ((x0 < xlo && x1 < xlo) || (x0 > xhi && x1 > xhi) ||
         (y0 < ylo && y1 < ylo) || (y0 > yhi && y1 > yhi))
-        return;
+        return false;
 
-    const float dx = x0 - x1, dy = y0 - y1;
-    float X1 = x1, Y1 = y1, X0 = x0, Y0 = y0;
+    const T dx = x0 - x1, dy = y0 - y1;
+    T X1 = x1, Y1 = y1, X0 = x0, Y0 = y0;
     if (x1 < xlo || x1 > xhi) {
-        if (dx == 0.0f) return;
-        const float b = x1 < xlo ? xlo : xhi;
+        if (dx == 0) return false;
+        const T b = x1 < xlo ? xlo : xhi;
         Y1 = (dy / dx) * (b - x1) + y1;
         X1 = b;
     }
     if (Y1 < ylo || Y1 > yhi) {
-        if (dy == 0.0f) return;
-        const float b = Y1 < ylo ? ylo : yhi;
+        if (dy == 0) return false;
+        const T b = Y1 < ylo ? ylo : yhi;
         X1 = X1 + (dx / dy) * (b - Y1);
         Y1 = b;
     }
     if (x0 < xlo || x0 > xhi) {
-        if (dx == 0.0f) return;
-        const float b = x0 < xlo ? xlo : xhi;
+        if (dx == 0) return false;
+        const T b = x0 < xlo ? xlo : xhi;
         Y0 = y0 + (dy / dx) * (b - x0);
         X0 = b;
     }
     if (Y0 < ylo || Y0 > yhi) {
-        if (dy == 0.0f) return;
-        const float b = Y0 < ylo ? ylo : yhi;
+        if (dy == 0) return false;
+        const T b = Y0 < ylo ? ylo : yhi;
         X0 = X0 + (dx / dy) * (b - Y0);
         Y0 = b;
     }
+    out[0] = static_cast<float>(X0);
+    out[1] = static_cast<float>(Y0);
+    out[2] = static_cast<float>(X1);
+    out[3] = static_cast<float>(Y1);
+    return true;
+}
 
-    const float px0 = map_x(r, X0), py0 = map_y(r, Y0);
-    const float px1 = map_x(r, X1), py1 = map_y(r, Y1);
+// Clips one segment, maps it and adds it to the plot.
+static void add_clipped_segment(OtkObject *plot, const PlotRanges &r, float x0, float y0,
+                                float x1, float y1, OtkColor color) {
+    float c[4];
+    const bool kept = r.x_wide || r.y_wide ? clip_segment<double>(r, x0, y0, x1, y1, c)
+                                           : clip_segment<float>(r, x0, y0, x1, y1, c);
+    if (!kept) return;
+    const float px0 = map_x(r, c[0]), py0 = map_y(r, c[1]);
+    const float px1 = map_x(r, c[2]), py1 = map_y(r, c[3]);
     // A value that is not a number (the loader accepts "nan"), or an
     // infinite one whose clip is undefined, makes no drawable segment.
     if (!std::isfinite(px0) || !std::isfinite(py0) || !std::isfinite(px1) || !std::isfinite(py1))
@@ -164,14 +211,7 @@ void Otk_Plot_Data(OtkObject *plot, int count, const float *x, const float *y,
     }
     if (count < 2 || x == nullptr || y == nullptr) return;
 
-    PlotRanges r;
-    r.xmin = holder->x1;
-    r.ymin = holder->y1;
-    r.xmax = holder->x2;
-    r.ymax = holder->y2;
-    r.xspan = static_cast<double>(r.xmax - r.xmin);
-    r.yspan = static_cast<double>(r.ymax - r.ymin);
-
+    const PlotRanges r = plot_ranges(holder);
     // The next segment starts from point i itself, not from its clipped copy.
     for (int i = 1; i < count; i++)
         add_clipped_segment(plot, r, x[i - 1], y[i - 1], x[i], y[i], trace_color);
@@ -182,11 +222,30 @@ void Otk_Plot_Data(OtkObject *plot, int count, const float *x, const float *y,
 // 4. Otk_Plot_Data_AutoScaled
 // ---------------------------------------------------------------------------
 
+// hi - lo in single precision, or in double where the single difference
+// of two finite values overflows.
+static double difference(float hi, float lo) {
+    const float d = hi - lo;
+    if (std::isinf(d) && std::isfinite(hi) && std::isfinite(lo))
+        return static_cast<double>(hi) - static_cast<double>(lo);
+    return d;
+}
+
+// A bound rounded to single precision; one that a margin carries past the
+// largest float stops there, so that the axes stay finite.
+static float bound_of(double v) {
+    const float f = static_cast<float>(v);
+    if (std::isinf(f) && std::isfinite(v)) return v > 0 ? FLT_MAX : -FLT_MAX;
+    return f;
+}
+
 // The data's extent widened by 5 % below, and above by 5 % of the span that
-// already includes the lower margin (5.25 % of the data's span).
+// already includes the lower margin (5.25 % of the data's span). Only an
+// extent near or beyond the largest float reaches the double difference or
+// the stop; every other one is widened exactly as single differences give.
 static void widen(float lo, float hi, float *low, float *high) {
-    *low = static_cast<float>(static_cast<double>(lo) + static_cast<double>(hi - lo) * -0.05);
-    *high = static_cast<float>(static_cast<double>(hi) + static_cast<double>(hi - *low) * 0.05);
+    *low = bound_of(static_cast<double>(lo) + difference(hi, lo) * -0.05);
+    *high = bound_of(static_cast<double>(hi) + difference(hi, *low) * 0.05);
 }
 
 void Otk_Plot_Data_AutoScaled(OtkObject *plot, int count, const float *x, const float *y,
@@ -243,8 +302,8 @@ void Otk_StripChart_AddPoint(OtkObject *plot, float value) {
         ys = static_cast<float *>(gadget_alloc(sizeof(float) * static_cast<size_t>(m)));
     }
     if (xs == nullptr || ys == nullptr) {
-        std::free(xs);
-        std::free(ys);
+        gadget_free(xs);
+        gadget_free(ys);
         std::fputs("Error: Otk_StripChart_AddPoint could not allocate its values.\n", stdout);
         return;
     }
@@ -274,11 +333,11 @@ void Otk_StripChart_AddPoint(OtkObject *plot, float value) {
         for (int i = 0; i < m; i++) xs[i] = static_cast<float>(i + 1);
     }
     ys[m - 1] = value;
-    std::free(rec->values);
+    gadget_free(rec->values);
     rec->values = ys;
     rec->points_added = c + 1;
 
     Otk_Plot_Data(plot, m, xs, ys, rec->trace_color);
-    std::free(xs);
+    gadget_free(xs);
     Otk_ReDraw_Display();
 }

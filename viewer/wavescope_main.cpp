@@ -5,21 +5,29 @@
 //                      with none, standard input; later arguments are ignored.
 //
 // Exit statuses: 0 normal end (also an empty text, Exit, the window's
-// close), 100 input cannot be opened, 101 text rejected, 255 assertion.
-#include <cerrno>
+// close), 1 a closed standard descriptor cannot be filled (and the kit's
+// failures), 100 input cannot be opened, 101 text rejected, 255 assertion.
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/prctl.h>
 
-#include "wavescope.h"
+#include "frame_loop.h"
+#include "signal_loader.h"
+#include "standard_descriptors.h"
 
 int main(int argc, char **argv) {
+    // Before anything is opened: a closed descriptor 1 or 2 would otherwise
+    // become the input file or the X connection, and the gadget's lines
+    // would be written into it. On /dev/null they are lost and the run goes on.
+    static const int open_flags[3] = {O_RDWR, O_RDWR, O_RDWR};
+    const int closed = open_standard_descriptors(open_flags);
+    if (closed < 0) return 1;
     int count = 0;
     FILE *in = nullptr;
     if (argc > 1)
         in = fopen(argv[1], "r");
-    else if (fcntl(0, F_GETFD) != -1 || errno != EBADF)
+    else if ((closed & STANDARD_INPUT_WAS_CLOSED) == 0)
         in = stdin;  // a closed descriptor 0 means there is no standard input
     if (in == nullptr) {
         fprintf(stderr, "ERROR: Cannot open input stream!\n");
@@ -35,6 +43,6 @@ int main(int argc, char **argv) {
         (void)prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         draw_signal(store, count);
     }
-    free(store);
+    release_signal(store);
     return 0;
 }

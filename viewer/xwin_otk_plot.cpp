@@ -2,7 +2,8 @@
 // window with an Exit button and one plot at a time.
 //
 // State: `initialized` is set by xwin_init and never cleared; `plot` is the
-// current plot, replaced by every xwin_set_plot and removed by xwin_close.
+// current plot, replaced by every xwin_set_plot and removed by xwin_close;
+// the frame counts only grow.
 // Each operation but xwin_redraw checks that the order of calls is right;
 // the line numbers of these checks are fixed parts of their messages.
 #include "xwin_otk_plot.h"
@@ -15,6 +16,8 @@
 
 static unsigned char initialized = 0;
 static OtkObject *plot = nullptr;
+static long frames_drawn = 0;
+static long frames_repainted = 0;
 
 // The fixed look: plot area in percent of the window, and its colours.
 static OtkObject *make_plot(void) {
@@ -47,12 +50,20 @@ int xwin_redraw_plot(int count, const float *x, const float *y) {
     my_assert(initialized == 1, "xwin_redraw_plot", 69, "xwin_otk_plot");
     Otk_Plot_Data(plot, count, x, y, OtkSetColor(1, 0, 0));
     Otk_ReDraw_Display();
-    return OtkUpdateCheck();
+    const int update = OtkUpdateCheck();
+    frames_drawn++;
+    if (update > 0) frames_repainted++;
+    return update;
 }
 
 int xwin_redraw(void) {
     Otk_ReDraw_Display();
     return OtkUpdateCheck();
+}
+
+void xwin_frame_counts(long *frames, long *repaints) {
+    *frames = frames_drawn;
+    *repaints = frames_repainted;
 }
 
 // The Exit button's callback, run from inside the kit's event handling.

@@ -17,5 +17,8 @@ int xwin_redraw(void);
 void xwin_close(void);
 // The Exit button's callback: ends the process with status 0.
 void quit(void *arg);
+// The frames xwin_redraw_plot has drawn so far, and how many of them the
+// kit repainted (its update check was positive): the benchmark's figures.
+void xwin_frame_counts(long *frames, long *repaints);
 
 #endif

@@ -125,12 +125,10 @@ static void BM_PresentEmpty(benchmark::State &state) {
 BENCHMARK(BM_PresentEmpty)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 int main(int argc, char **argv) {
-    XvfbServer server(1024, 768);
-    if (!server.ok()) {
-        fprintf(stderr, "bench: %s\n", server.error().c_str());
+    if (!test_server().ok()) {
+        fprintf(stderr, "bench: %s\n", test_server().error().c_str());
         return 1;
     }
-    server.export_display();
     if (!otk_x11_platform.open(640, 480)) return 1;
     otk_x11_platform.map();
     printf("visual samples: %d\n", otk_x11.samples);

@@ -89,12 +89,10 @@ BENCHMARK(BM_UpdateCheckRepaint)->Unit(benchmark::kMicrosecond)->MeasureProcessC
 // ---------------------------------------------------------------------------
 
 int main(int argc, char **argv) {
-    XvfbServer server(1024, 768);
-    if (!server.ok()) {
-        fprintf(stderr, "bench: %s\n", server.error().c_str());
+    if (!test_server().ok()) {
+        fprintf(stderr, "bench: %s\n", test_server().error().c_str());
         return 1;
     }
-    server.export_display();
     OtkInitWindow(640, 480, 0, nullptr);
     OtkUpdateCheck();  // map and first repaint
     benchmark::Initialize(&argc, argv);
@@ -103,8 +101,8 @@ int main(int argc, char **argv) {
     printf("repaint interval chosen by the kit: %.3f s (%.0f repaints a second)\n",
            otk_repaint_interval_now(), 1.0 / otk_repaint_interval_now());
     benchmark::Shutdown();
-    // Before the server stops with `server`: the kit's own close at exit
-    // would find the connection gone and report it.
+    // Before the server stops at exit: the kit's own close then would find
+    // the connection gone and report it.
     otk_x11_platform.close();
     return 0;
 }

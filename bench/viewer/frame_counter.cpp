@@ -1,22 +1,24 @@
-// frame_counter.cpp - wraps the wrapper's per-frame call to count frames
-// and the repaints the kit made, and reports both when the process ends,
-// however it ends. Linked with --wrap on the call's (mangled) symbol, so
-// the counter needs no change to the program: the names below are that
-// symbol with the linker's __wrap_ and __real_ prefixes.
+// frame_counter.cpp - the viewer's program as it is, plus a report of the
+// frames the wrapper drew and the repaints the kit made, written to
+// standard error when the process ends, however it ends (the Exit button
+// and the window's close end it from inside the kit).
 #include <cstdio>
 #include <cstdlib>
 
-extern "C" int __real__Z16xwin_redraw_plotiPKfS0_(int count, const float *x, const float *y);
+#include "xwin_otk_plot.h"
 
-static long frames = 0;
-static long repaints = 0;
-
-static void report(void) { fprintf(stderr, "BENCH: frames=%ld repaints=%ld\n", frames, repaints); }
-
-extern "C" int __wrap__Z16xwin_redraw_plotiPKfS0_(int count, const float *x, const float *y) {
-    if (frames == 0) atexit(report);
-    frames++;
-    int r = __real__Z16xwin_redraw_plotiPKfS0_(count, x, y);
-    if (r > 0) repaints++;
-    return r;
+namespace {
+void report() {
+    long frames = 0;
+    long repaints = 0;
+    xwin_frame_counts(&frames, &repaints);
+    fprintf(stderr, "BENCH: frames=%ld repaints=%ld\n", frames, repaints);
 }
+
+// Registered before main() runs, since main() is the program's own.
+[[maybe_unused]] const bool report_registered = [] {
+    if (std::atexit(report) == 0) return true;
+    fputs("bench: cannot register the frame report\n", stderr);
+    return false;
+}();
+}  // namespace

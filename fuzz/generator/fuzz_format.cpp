@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "heartsim_cli.h"
+#include "sample_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = 0; at + sizeof(double) <= size; at += sizeof(double)) {
     double v;
     std::memcpy(&v, data + at, sizeof v);
-    char ours[kSampleTextMax];
+    char ours[HEARTSIM_SAMPLE_TEXT_MAX];
     char theirs[400];
     size_t n = format_sample(v, ours);
     int m = std::snprintf(theirs, sizeof theirs, "%lf\n", v);

@@ -172,7 +172,7 @@ void button(Builder &b, const OtkObject *o) {
     b.line(x1 - 0.5f, y0, x1 - 0.5f, y1, otk_button_shade, 1.f);
 
     const double w0 = otk_text_em_across() * o->advance;  // x units at scale 1
-    const double h0 = otk_text_line_height;                               // y units at scale 1
+    const double h0 = OTK_TEXT_LINE_HEIGHT;               // y units at scale 1
     if (w0 <= 0.0) return;
     const double bw = double(o->right - o->left), bh = double(o->bottom - o->top);
     const double s = std::fmin(0.85 * bw / w0, 0.75 * bh / h0);
@@ -226,6 +226,6 @@ void otk_build_draw_list(OtkDrawList &list) {
     } catch (...) {
         scratch.clear();
         list.reset(w, h, OtkOuterWindow->color);
-        otk_misuse("out of memory while building the picture; the window stays blank.");
+        otk_error(OTK_ERROR_MISUSE, "out of memory while building the picture; the window stays blank.");
     }
 }

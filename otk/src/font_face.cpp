@@ -26,10 +26,13 @@ static FT_Face face = nullptr;
 static double units_per_em = 1.0;
 static double ascender_em = 0.8, line_em = 1.0;
 static bool fontconfig_started = false;
-static std::unordered_map<uint32_t, OtkGlyph> *glyphs = nullptr;
-// Text is measured every time a label is laid out, so the glyphs of the
-// first code points are also reached without hashing. The map's elements
-// never move, so the pointers stay good until the map goes.
+// The cache's table lives in the kit's memory; its nodes and the glyphs'
+// triangles in the C++ allocator's.
+using GlyphCache = std::unordered_map<uint32_t, OtkGlyph>;
+static GlyphCache *glyphs = nullptr;
+// Text is measured every time a label is made, so the glyphs of the first
+// code points are also reached without hashing. The map's elements never
+// move, so the pointers stay good until the map goes.
 constexpr uint32_t DIRECT_GLYPHS = 256;
 static OtkGlyph *direct[DIRECT_GLYPHS];
 
@@ -66,36 +69,32 @@ bool otk_font_load(const char *file) {
     if (file) {
         snprintf(path, sizeof path, "%s", file);
     } else if (!match_sans(path, sizeof path, &index)) {
-        printf("Error: Otk found no sans-serif font (fontconfig matched none).\n");
-        fflush(stdout);
+        otk_error(OTK_ERROR_FAILURE, "Otk found no sans-serif font (fontconfig matched none).");
         return false;
     }
     if (!library && FT_Init_FreeType(&library) != 0) {
         library = nullptr;
-        printf("Error: Otk could not start the FreeType library.\n");
-        fflush(stdout);
+        otk_error(OTK_ERROR_FAILURE, "Otk could not start the FreeType library.");
         return false;
     }
     FT_Face f = nullptr;
     if (FT_New_Face(library, path, index, &f) != 0 || !f) {
-        printf("Error: Otk could not read the font file %s.\n", path);
-        fflush(stdout);
+        otk_error(OTK_ERROR_FAILURE, "Otk could not read the font file %s.", path);
         return false;
     }
     // Bitmap-only faces have no outlines to tessellate.
     if (!FT_IS_SCALABLE(f) || f->units_per_EM == 0 || f->ascender <= f->descender) {
         FT_Done_Face(f);
-        printf("Error: Otk needs an outline font; %s is not one.\n", path);
-        fflush(stdout);
+        otk_error(OTK_ERROR_FAILURE, "Otk needs an outline font; %s is not one.", path);
         return false;
     }
-    glyphs = new (std::nothrow) std::unordered_map<uint32_t, OtkGlyph>();
-    if (!glyphs) {
+    void *table = otk_alloc(nullptr, sizeof(GlyphCache));
+    if (!table) {
         FT_Done_Face(f);
-        printf("Error: Otk ran out of memory loading its font.\n");
-        fflush(stdout);
+        otk_error(OTK_ERROR_FAILURE, "Otk ran out of memory loading its font.");
         return false;
     }
+    glyphs = new (table) GlyphCache();  // an empty table allocates nothing
     face = f;
     units_per_em = double(f->units_per_EM);
     ascender_em = double(f->ascender) / units_per_em;
@@ -109,7 +108,10 @@ double otk_font_line(void) { return line_em; }
 
 void otk_font_release(void) {
     for (OtkGlyph *&g : direct) g = nullptr;
-    delete glyphs;
+    if (glyphs) {
+        glyphs->~GlyphCache();
+        otk_alloc(glyphs, 0);
+    }
     glyphs = nullptr;
     if (face) FT_Done_Face(face);
     face = nullptr;
@@ -212,8 +214,8 @@ void otk_glyph_tessellate(uint32_t codepoint, OtkGlyph *glyph) {
 
 // Curves are cut into a fixed number of straight pieces: enough for a
 // smooth bowl at title sizes, few enough to keep small labels cheap.
-constexpr int conic_pieces = 6;
-constexpr int cubic_pieces = 8;
+constexpr int CONIC_PIECES = 6;
+constexpr int CUBIC_PIECES = 8;
 
 struct Walk {
     OtkContours *out;
@@ -271,8 +273,8 @@ static int line_to(const FT_Vector *to, void *user) {
 static int conic_to(const FT_Vector *c, const FT_Vector *to, void *user) {
     Walk *w = static_cast<Walk *>(user);
     const double x0 = w->x, y0 = w->y;
-    for (int i = 1; i <= conic_pieces; ++i) {
-        const double t = double(i) / conic_pieces, u = 1.0 - t;
+    for (int i = 1; i <= CONIC_PIECES; ++i) {
+        const double t = double(i) / CONIC_PIECES, u = 1.0 - t;
         if (!put(w, u * u * x0 + 2 * u * t * double(c->x) + t * t * double(to->x),
                  u * u * y0 + 2 * u * t * double(c->y) + t * t * double(to->y)))
             return 1;
@@ -283,8 +285,8 @@ static int conic_to(const FT_Vector *c, const FT_Vector *to, void *user) {
 static int cubic_to(const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *to, void *user) {
     Walk *w = static_cast<Walk *>(user);
     const double x0 = w->x, y0 = w->y;
-    for (int i = 1; i <= cubic_pieces; ++i) {
-        const double t = double(i) / cubic_pieces, u = 1.0 - t;
+    for (int i = 1; i <= CUBIC_PIECES; ++i) {
+        const double t = double(i) / CUBIC_PIECES, u = 1.0 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
         if (!put(w, a * x0 + b * double(c1->x) + c * double(c2->x) + d * double(to->x),
                  a * y0 + b * double(c1->y) + c * double(c2->y) + d * double(to->y)))
@@ -299,7 +301,14 @@ bool otk_font_outline(uint32_t codepoint, OtkContours &out) {
     if (!load_unscaled(codepoint) || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
     FT_Outline *outline = &face->glyph->outline;
     out.even_odd = (outline->flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
-    static const FT_Outline_Funcs funcs = {move_to, line_to, conic_to, cubic_to, 0, 0};
+    static const FT_Outline_Funcs funcs = {
+        .move_to = move_to,
+        .line_to = line_to,
+        .conic_to = conic_to,
+        .cubic_to = cubic_to,
+        .shift = 0,
+        .delta = 0,
+    };
     Walk walk{&out};
     if (FT_Outline_Decompose(outline, &funcs, &walk) != 0) return false;
     return close_contour(&walk);

@@ -16,7 +16,7 @@
 
 // Whole-word search: "GLX_EXT_swap_control" must not match
 // "GLX_EXT_swap_control_tear".
-static bool has_extension(const char *list, const char *name) {
+bool otk_glx_has_extension(const char *list, const char *name) {
     if (!list) return false;
     const size_t n = strlen(name);
     for (const char *p = list; (p = strstr(p, name)) != nullptr; p += n) {
@@ -73,12 +73,12 @@ bool otk_glx_choose_visual(void) {
     Display *dpy = otk_x11.display;
     int error_base = 0, event_base = 0;
     if (!glXQueryExtension(dpy, &error_base, &event_base)) {
-        otk_x11_fail("GLX: the display has no GLX extension.");
+        otk_error(OTK_ERROR_FAILURE, "GLX: the display has no GLX extension.");
         return false;
     }
     int major = 0, minor = 0;
     if (!glXQueryVersion(dpy, &major, &minor) || major < 1 || (major == 1 && minor < 3)) {
-        otk_x11_fail("GLX: version %d.%d found, 1.3 or later is needed.", major, minor);
+        otk_error(OTK_ERROR_FAILURE, "GLX: version %d.%d found, 1.3 or later is needed.", major, minor);
         return false;
     }
 
@@ -99,7 +99,7 @@ bool otk_glx_choose_visual(void) {
     };
     const bool found = pick_config(attribs);
     if (!found) {
-        otk_x11_fail("GLX: no double-buffered RGBA visual is available.");
+        otk_error(OTK_ERROR_FAILURE, "GLX: no double-buffered RGBA visual is available.");
         return false;
     }
     return true;
@@ -117,16 +117,16 @@ typedef int (*SwapIntervalMESA)(unsigned);
 // cannot express an interval of 0, so it is of no use here.
 static void swap_without_vsync(void) {
     const char *ext = glx_extensions();
-    if (has_extension(ext, "GLX_EXT_swap_control")) {
+    if (otk_glx_has_extension(ext, "GLX_EXT_swap_control")) {
         auto fn = reinterpret_cast<SwapIntervalEXT>(
             glXGetProcAddressARB(reinterpret_cast<const GLubyte *>("glXSwapIntervalEXT")));
-        if (fn) {
-            otk_x11_grab_errors();
-            fn(otk_x11.display, otk_x11.glx_window, 0);
-            if (otk_x11_release_errors(nullptr, 0) == Success) return;
-        }
+        if (fn && otk_x11_checked(nullptr, [&] {
+                fn(otk_x11.display, otk_x11.glx_window, 0);
+                return true;
+            }))
+            return;
     }
-    if (has_extension(ext, "GLX_MESA_swap_control")) {
+    if (otk_glx_has_extension(ext, "GLX_MESA_swap_control")) {
         auto fn = reinterpret_cast<SwapIntervalMESA>(
             glXGetProcAddressARB(reinterpret_cast<const GLubyte *>("glXSwapIntervalMESA")));
         if (fn) fn(0);
@@ -135,37 +135,35 @@ static void swap_without_vsync(void) {
 
 bool otk_glx_create_context(void) {
     Display *dpy = otk_x11.display;
-    char why[128];
 
-    otk_x11_grab_errors();
-    otk_x11.context = glXCreateNewContext(dpy, otk_x11.fbconfig, GLX_RGBA_TYPE, nullptr, True);
-    if (otk_x11_release_errors(why, sizeof why) != Success || !otk_x11.context) {
-        // An indirect context still draws, only slower; try one before giving up.
+    // A direct context first; an indirect one still draws, only slower.
+    bool created = false;
+    for (const Bool direct : {True, False}) {
+        // Only the last attempt's failure is worth a line.
+        const char *failure = direct ? nullptr : "GLX: could not create a rendering context";
+        created = otk_x11_checked(failure, [&] {
+            otk_x11.context = glXCreateNewContext(dpy, otk_x11.fbconfig, GLX_RGBA_TYPE, nullptr, direct);
+            return otk_x11.context != nullptr;
+        });
+        if (created) break;
         if (otk_x11.context) glXDestroyContext(dpy, otk_x11.context);
-        otk_x11_grab_errors();
-        otk_x11.context = glXCreateNewContext(dpy, otk_x11.fbconfig, GLX_RGBA_TYPE, nullptr, False);
-        if (otk_x11_release_errors(why, sizeof why) != Success || !otk_x11.context) {
-            if (otk_x11.context) glXDestroyContext(dpy, otk_x11.context);
-            otk_x11.context = nullptr;
-            otk_x11_fail("GLX: could not create a rendering context%s%s.", why[0] ? ": " : "", why);
-            return false;
-        }
+        otk_x11.context = nullptr;
     }
+    if (!created) return false;
 
-    otk_x11_grab_errors();
-    otk_x11.glx_window = glXCreateWindow(dpy, otk_x11.fbconfig, otk_x11.window, nullptr);
-    if (otk_x11_release_errors(why, sizeof why) != Success || !otk_x11.glx_window) {
+    if (!otk_x11_checked("GLX: could not create a drawable for the window", [&] {
+            otk_x11.glx_window = glXCreateWindow(dpy, otk_x11.fbconfig, otk_x11.window, nullptr);
+            return otk_x11.glx_window != 0;
+        })) {
         otk_x11.glx_window = 0;
-        otk_x11_fail("GLX: could not create a drawable for the window%s%s.", why[0] ? ": " : "", why);
         return false;
     }
 
-    otk_x11_grab_errors();
-    Bool current = glXMakeContextCurrent(dpy, otk_x11.glx_window, otk_x11.glx_window, otk_x11.context);
-    if (otk_x11_release_errors(why, sizeof why) != Success || !current) {
-        otk_x11_fail("GLX: could not make the rendering context current%s%s.", why[0] ? ": " : "", why);
+    if (!otk_x11_checked("GLX: could not make the rendering context current", [&] {
+            return glXMakeContextCurrent(dpy, otk_x11.glx_window, otk_x11.glx_window,
+                                         otk_x11.context) != False;
+        }))
         return false;
-    }
     otk_x11.gl_width = otk_x11.width;
     otk_x11.gl_height = otk_x11.height;
     swap_without_vsync();

@@ -16,6 +16,7 @@
 
 #include "otk_internal.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,17 +48,29 @@ extern const OtkColor otk_window_background;
 extern const OtkColor otk_panel_border_color;
 extern const OtkColor otk_button_face, otk_button_light, otk_button_shade, otk_button_text;
 
-// Opens `platform` for a window of width x height pixels, loads the font
-// and creates OtkOuterWindow; any failure ends the process with status 1
-// after one "Error: " line on standard output.
+// Checks the size, opens `platform` for a window of width x height pixels,
+// loads the font and creates OtkOuterWindow; any failure ends the process
+// with status 1 after its "Error: " line on standard output.
 void otk_core_start(const OtkPlatform *platform, int width, int height);
 
 // ---------------------------------------------------------------------------
 // 2. Messages and allocation
 // ---------------------------------------------------------------------------
 
-// Writes "Otk Error: <text>" as one whole line on standard output.
-void otk_misuse(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The kit takes all its own memory (objects, text copies, the glyph
+// cache's table) through one hook with realloc's contract:
+//   alloc(nullptr, n)  a new block of n bytes, or nullptr
+//   alloc(p, n)        p resized to n bytes, or nullptr with p untouched
+//   alloc(p, 0)        p released; returns nullptr
+// The standard containers inside (draw list, glyphs, outlines) use the
+// C++ allocator. Installing a hook (nullptr: the C library's realloc
+// again) first returns the pooled objects to the hook that made them;
+// blocks still in use are released later through the new hook, so it
+// must accept them (test_alloc passes them to free).
+typedef void *(*OtkAllocFn)(void *ptr, size_t size);
+void otk_set_allocator(OtkAllocFn alloc);
+// Calls the installed hook.
+void *otk_alloc(void *ptr, size_t size);
 
 // A zeroed object of the given class and kind, counted as live; nullptr
 // (with a message) when memory runs out.
@@ -102,7 +115,7 @@ void otk_text_metrics_update(void);
 
 // The base height of a line of text at scale 1, in window units: the line
 // spans the font's ascender to its descender.
-constexpr double otk_text_line_height = 4.0;
+constexpr double OTK_TEXT_LINE_HEIGHT = 4.0;
 
 // Loads the face from `file`, or the one fontconfig matches for
 // "sans-serif" when `file` is null. On failure writes its "Error: " line
@@ -164,11 +177,9 @@ void otk_text_images_release(void);
 
 // Objects currently alive (the outer window included).
 long otk_live_objects(void);
-// Replaces the platform's clock (nullptr: the platform's own again).
+// Replaces the kit's clock, for the loop and the platforms alike
+// (nullptr: the monotonic clock again).
 void otk_test_set_clock(double (*clock)(void));
-// The next `n` allocations of the kit succeed and the one after fails;
-// n < 0 turns failing off.
-void otk_test_fail_allocation_after(long n);
 // Start-up reads this font file instead of asking fontconfig (nullptr:
 // ask fontconfig again).
 void otk_test_set_font_file(const char *file);

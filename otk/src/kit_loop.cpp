@@ -2,19 +2,18 @@
 // the platforms call.
 //
 // Sections
-//   1. State, looks and messages
+//   1. State and looks
 //   2. Start-up (OtkInitHeadless and the part shared with OtkInitWindow)
 //   3. Repaint requests and OtkUpdateCheck
 //   4. Events from the platform
 //   5. Test hooks of the loop
 #include "kit_core.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 // ---------------------------------------------------------------------------
-// 1. State, looks and messages
+// 1. State and looks
 // ---------------------------------------------------------------------------
 
 OtkKitState otk_kit;
@@ -28,8 +27,8 @@ OtkObject *OtkOuterWindow = nullptr;
 // long that is, so that the caller's own pace never suffers. A repaint's
 // cost is the time it holds the caller: building the list, submitting it,
 // and showing it at the next check.
-const double otk_repaint_interval = 1.0 / 30;
-const double otk_repaint_budget = 0.03;
+const double OTK_REPAINT_INTERVAL = 1.0 / 30;
+const double OTK_REPAINT_BUDGET = 0.03;
 
 const OtkColor otk_window_background = {0.42f, 0.45f, 0.50f};
 const OtkColor otk_panel_border_color = {0.62f, 0.62f, 0.62f};
@@ -38,30 +37,11 @@ const OtkColor otk_button_light = {0.97f, 0.97f, 0.97f};
 const OtkColor otk_button_shade = {0.35f, 0.35f, 0.35f};
 const OtkColor otk_button_text = {0.08f, 0.08f, 0.10f};
 
-static double (*test_clock)(void) = nullptr;
-
-void otk_misuse(const char *format, ...) {
-    char line[400];
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(line, sizeof line, format, ap);
-    va_end(ap);
-    // One call per line so that it never interleaves with other output.
-    printf("Otk Error: %s\n", line);
-    fflush(stdout);
-}
-
 OtkColor OtkSetColor(float r, float g, float b) { return OtkColor{r, g, b}; }
 
 // ---------------------------------------------------------------------------
 // 2. Start-up
 // ---------------------------------------------------------------------------
-
-[[noreturn]] static void fail_start(const char *line) {
-    if (line) printf("Error: %s\n", line);
-    fflush(stdout);
-    exit(1);
-}
 
 // The platform is closed at exit, unless its display has gone: talking to
 // a dead connection would only raise the same error again. A frame still
@@ -80,23 +60,22 @@ static void shutdown_at_exit(void) {
 
 void otk_core_start(const OtkPlatform *platform, int width, int height) {
     if (otk_kit.platform) {
-        otk_misuse("the window is already open.");
+        otk_error(OTK_ERROR_MISUSE, "the window is already open.");
         return;
     }
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
-        printf("Error: Otk cannot make a window of %d x %d pixels.\n", width, height);
-        fail_start(nullptr);
-    }
-    if (!platform->open(width, height)) fail_start(nullptr);  // it wrote its line
+    if (width <= 0 || height <= 0 || width > OTK_WINDOW_SIZE_MAX || height > OTK_WINDOW_SIZE_MAX)
+        otk_error_exit("Otk cannot make a window of %d x %d pixels.", width, height);
+    // Both write their own "Error: " line when they fail.
+    if (!platform->open(width, height)) exit(1);
     otk_kit.platform = platform;
     atexit(shutdown_at_exit);
-    if (!otk_font_load(nullptr)) fail_start(nullptr);
+    if (!otk_font_load(nullptr)) exit(1);
 
     otk_kit.initial_width = otk_kit.width = width;
     otk_kit.initial_height = otk_kit.height = height;
     otk_text_metrics_update();
     OtkObject *outer = otk_object_new(OTK_CLASS_CONTAINER, OTK_KIND_PANEL, "OtkInitWindow");
-    if (!outer) fail_start("Otk ran out of memory at start-up.");
+    if (!outer) otk_error_exit("Otk ran out of memory at start-up.");
     outer->width = outer->height = 100.f;
     outer->color = otk_window_background;
     outer->scale = outer->stretch = 1.f;
@@ -117,11 +96,9 @@ void otk_window_size(int *width, int *height) {
 
 void Otk_ReDraw_Display(void) { otk_kit.repaint_requested = true; }
 
-static double now(void) { return test_clock ? test_clock() : otk_kit.platform->now(); }
-
 double otk_repaint_interval_now(void) {
-    const double wait = otk_kit.repaint_cost / otk_repaint_budget;
-    return wait >= otk_repaint_interval ? wait : otk_repaint_interval;  // NaN too
+    const double wait = otk_kit.repaint_cost / OTK_REPAINT_BUDGET;
+    return wait >= OTK_REPAINT_INTERVAL ? wait : OTK_REPAINT_INTERVAL;  // NaN too
 }
 
 // The cost is smoothed over the last few repaints. The first repaint after
@@ -138,29 +115,29 @@ static void note_repaint_cost(double seconds) {
 // few milliseconds still make thirty repaints a second on average. After a
 // quiet spell the schedule starts again from the repaint itself.
 static void keep_pace(double start) {
-    const double next = otk_kit.pace_due + otk_repaint_interval;
-    otk_kit.pace_due = next > start ? next : start + otk_repaint_interval;
+    const double next = otk_kit.pace_due + OTK_REPAINT_INTERVAL;
+    otk_kit.pace_due = next > start ? next : start + OTK_REPAINT_INTERVAL;
 }
 
 static bool repaint_due(double t) {
     if (!otk_kit.painted) return true;  // the first check always repaints
     if (!otk_kit.repaint_requested || t < otk_kit.pace_due) return false;
-    const double budget_wait = otk_kit.repaint_cost / otk_repaint_budget;
+    const double budget_wait = otk_kit.repaint_cost / OTK_REPAINT_BUDGET;
     return !(t - otk_kit.paint_end < budget_wait);
 }
 
 // The frame of the previous repaint, drawn by the renderer meanwhile.
 static void show_pending_frame(void) {
     if (!otk_kit.frame_pending) return;
-    const double t = now();
+    const double t = otk_now();
     otk_kit.platform->show();
     otk_kit.frame_pending = false;
-    note_repaint_cost(otk_kit.pending_cost + (now() - t));
+    note_repaint_cost(otk_kit.pending_cost + (otk_now() - t));
 }
 
 int OtkUpdateCheck(void) {
     if (!otk_kit.platform || !OtkOuterWindow) {
-        otk_misuse("OtkUpdateCheck called before the window was opened.");
+        otk_error(OTK_ERROR_MISUSE, "OtkUpdateCheck called before the window was opened.");
         return 0;
     }
     if (!otk_kit.mapped) {
@@ -170,11 +147,11 @@ int OtkUpdateCheck(void) {
     show_pending_frame();
     otk_kit.platform->poll_events();  // may run a button's callback
 
-    const double t = now();
+    const double t = otk_now();
     if (!repaint_due(t)) return 0;
     otk_build_draw_list(otk_kit.list);
     otk_kit.platform->submit(otk_kit.list);
-    const double end = now();
+    const double end = otk_now();
     otk_kit.frame_pending = true;
     otk_kit.pending_cost = end - t;
     if (!otk_kit.painted) otk_kit.pace_due = t;
@@ -235,8 +212,6 @@ void otk_event_lost_display(const char *message) {
 // ---------------------------------------------------------------------------
 // 5. Test hooks of the loop
 // ---------------------------------------------------------------------------
-
-void otk_test_set_clock(double (*clock)(void)) { test_clock = clock; }
 
 void otk_test_reset_loop(void) {
     otk_kit.mapped = false;

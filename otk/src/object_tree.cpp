@@ -23,32 +23,33 @@
 // ---------------------------------------------------------------------------
 
 static long live_objects = 0;
-static long allocations_before_failure = -1;  // < 0: never fail
-
-void otk_test_fail_allocation_after(long n) { allocations_before_failure = n; }
 long otk_live_objects(void) { return live_objects; }
 
-// Every allocation of the kit asks here first, so tests can make any one of
-// them fail.
-static bool allocation_allowed(void) {
-    if (allocations_before_failure == 0) return false;
-    if (allocations_before_failure > 0) --allocations_before_failure;
-    return true;
+// realloc(p, 0) need not free; the hook's contract says it does.
+static void *system_alloc(void *ptr, size_t size) {
+    if (size == 0) {
+        free(ptr);
+        return nullptr;
+    }
+    return realloc(ptr, size);
 }
 
-static void *kit_alloc(size_t size) { return allocation_allowed() ? calloc(1, size) : nullptr; }
+static OtkAllocFn allocator = system_alloc;
+
+void *otk_alloc(void *ptr, size_t size) { return allocator(ptr, size); }
 
 // Released objects are kept for reuse, linked through `next`: the viewer
 // removes and remakes about a thousand objects every frame, and reusing
 // them costs far less than returning them to the allocator. The pool never
-// holds more than pool_limit objects.
+// holds more than POOL_LIMIT objects, all of them from the current hook.
 static OtkObject *pool = nullptr;
 static long pooled = 0;
-constexpr long pool_limit = 8192;
+constexpr long POOL_LIMIT = 8192;
 
 // Texts of labels and buttons are short; those that fit SHORT_TEXT bytes
 // get a buffer of exactly that size, and released ones are kept for reuse
-// like the objects, linked through their first bytes.
+// like the objects (from the current hook too), linked through their first
+// bytes.
 constexpr size_t SHORT_TEXT = 32;
 static char *text_pool = nullptr;
 static long texts_pooled = 0;
@@ -57,31 +58,36 @@ void otk_object_pool_release(void) {
     while (pool) {
         OtkObject *o = pool;
         pool = o->next;
-        free(o);
+        otk_alloc(o, 0);
     }
     pooled = 0;
     while (text_pool) {
         char *t = text_pool;
         memcpy(&text_pool, t, sizeof text_pool);
-        free(t);
+        otk_alloc(t, 0);
     }
     texts_pooled = 0;
 }
 
+void otk_set_allocator(OtkAllocFn alloc) {
+    otk_object_pool_release();
+    allocator = alloc ? alloc : system_alloc;
+}
+
 OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
     OtkObject *obj = nullptr;
-    if (pool && allocation_allowed()) {
+    if (pool) {
         obj = pool;
         pool = obj->next;
         --pooled;
-        memset(static_cast<void *>(obj), 0, sizeof *obj);
-    } else if (!pool) {
-        obj = static_cast<OtkObject *>(kit_alloc(sizeof(OtkObject)));
+    } else {
+        obj = static_cast<OtkObject *>(otk_alloc(nullptr, sizeof(OtkObject)));
     }
     if (!obj) {
-        otk_misuse("%s is out of memory.", operation);
+        otk_error(OTK_ERROR_MISUSE, "%s is out of memory.", operation);
         return nullptr;
     }
+    memset(static_cast<void *>(obj), 0, sizeof *obj);
     obj->object_class = object_class;
     obj->kind = kind;
     obj->scale = obj->stretch = 1.f;
@@ -93,17 +99,15 @@ OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
 char *otk_text_copy(const char *text, const char *operation) {
     const size_t n = strlen(text);
     char *copy = nullptr;
-    if (n < SHORT_TEXT && text_pool && allocation_allowed()) {
+    if (n < SHORT_TEXT && text_pool) {
         copy = text_pool;
         memcpy(&text_pool, copy, sizeof text_pool);
         --texts_pooled;
-    } else if (n < SHORT_TEXT && !text_pool) {
-        copy = static_cast<char *>(kit_alloc(SHORT_TEXT));
-    } else if (n >= SHORT_TEXT) {
-        copy = static_cast<char *>(kit_alloc(n + 1));
+    } else {
+        copy = static_cast<char *>(otk_alloc(nullptr, n < SHORT_TEXT ? SHORT_TEXT : n + 1));
     }
     if (!copy) {
-        otk_misuse("%s is out of memory.", operation);
+        otk_error(OTK_ERROR_MISUSE, "%s is out of memory.", operation);
         return nullptr;
     }
     memcpy(copy, text, n + 1);
@@ -112,20 +116,21 @@ char *otk_text_copy(const char *text, const char *operation) {
 
 void otk_object_free(OtkObject *obj) {
     if (obj->gadget_release) obj->gadget_release(obj->gadget_data);
-    if (obj->text && strlen(obj->text) < SHORT_TEXT && texts_pooled < pool_limit) {
+    if (obj->text && strlen(obj->text) < SHORT_TEXT && texts_pooled < POOL_LIMIT) {
         memcpy(obj->text, &text_pool, sizeof text_pool);
         text_pool = obj->text;
         ++texts_pooled;
-    } else {
-        free(obj->text);
+    } else if (obj->text) {
+        otk_alloc(obj->text, 0);
     }
+    obj->text = nullptr;
     --live_objects;
-    if (pooled < pool_limit) {
+    if (pooled < POOL_LIMIT) {
         obj->next = pool;
         pool = obj;
         ++pooled;
     } else {
-        free(obj);
+        otk_alloc(obj, 0);
     }
 }
 
@@ -135,7 +140,7 @@ void otk_object_free(OtkObject *obj) {
 
 bool otk_check_container(const OtkObject *parent, const char *operation) {
     if (parent && parent->object_class == OTK_CLASS_CONTAINER) return true;
-    otk_misuse("%s parent is not a container panel.", operation);
+    otk_error(OTK_ERROR_MISUSE, "%s parent is not a container panel.", operation);
     return false;
 }
 
@@ -232,7 +237,7 @@ OtkObject *OtkMakePanel(OtkObject *parent, int style, OtkColor color, float left
 
 void Otk_Set_Object_Border_Thickness(OtkObject *obj, float thickness) {
     if (!obj) {
-        otk_misuse("Otk_Set_Object_Border_Thickness called with no object.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_Set_Object_Border_Thickness called with no object.");
         return;
     }
     obj->border = thickness;
@@ -296,11 +301,11 @@ OtkObject *Otk_Add_Line(OtkObject *parent, OtkColor color, float thickness, floa
 // the second keeps its offset from it.
 void Otk_move_object(OtkObject *obj, int absolute, float x, float y) {
     if (!obj) {
-        otk_misuse("Otk_move_object called with no object.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_move_object called with no object.");
         return;
     }
     if (obj == OtkOuterWindow) {
-        otk_misuse("Otk_move_object cannot move the outer window.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_move_object cannot move the outer window.");
         return;
     }
     const float dx = absolute ? x - obj->x : x, dy = absolute ? y - obj->y : y;
@@ -338,7 +343,7 @@ static bool unlink_from(OtkObject **head, OtkObject *obj) {
 
 void Otk_object_detach(OtkObject *obj) {
     if (!obj || !obj->parent || obj->is_hidden) {
-        otk_misuse("Otk_object_detach object is not a visible child of a panel.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_object_detach object is not a visible child of a panel.");
         return;
     }
     if (unlink_from(&obj->parent->children, obj)) obj->parent = nullptr;
@@ -347,13 +352,13 @@ void Otk_object_detach(OtkObject *obj) {
 void Otk_object_attach_hidden(OtkObject *parent, OtkObject *obj) {
     if (!otk_check_container(parent, "Otk_object_attach_hidden")) return;
     if (!obj || obj->parent || obj == OtkOuterWindow) {
-        otk_misuse("Otk_object_attach_hidden object is not detached.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_object_attach_hidden object is not detached.");
         return;
     }
     // Attaching an object below itself would make the tree a loop.
     for (const OtkObject *a = parent; a; a = a->parent)
         if (a == obj) {
-            otk_misuse("Otk_object_attach_hidden cannot attach an object below itself.");
+            otk_error(OTK_ERROR_MISUSE, "Otk_object_attach_hidden cannot attach an object below itself.");
             return;
         }
     OtkObject **tail = &parent->hidden;
@@ -367,7 +372,7 @@ void Otk_object_attach_hidden(OtkObject *parent, OtkObject *obj) {
 
 void Otk_object_detach_hidden(OtkObject *obj) {
     if (!obj || !obj->parent || !obj->is_hidden) {
-        otk_misuse("Otk_object_detach_hidden object is not a hidden child of a panel.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_object_detach_hidden object is not a hidden child of a panel.");
         return;
     }
     if (unlink_from(&obj->parent->hidden, obj)) {
@@ -385,11 +390,11 @@ void Otk_object_detach_hidden(OtkObject *obj) {
 // spliced in front of the work list first, so depth costs no stack.
 void Otk_RemoveObject(OtkObject *obj) {
     if (!obj) {
-        otk_misuse("Otk_RemoveObject called with no object.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_RemoveObject called with no object.");
         return;
     }
     if (obj == OtkOuterWindow) {
-        otk_misuse("Otk_RemoveObject cannot remove the outer window.");
+        otk_error(OTK_ERROR_MISUSE, "Otk_RemoveObject cannot remove the outer window.");
         return;
     }
     if (obj->parent) unlink_from(obj->is_hidden ? &obj->parent->hidden : &obj->parent->children, obj);

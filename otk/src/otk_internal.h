@@ -80,13 +80,19 @@ struct OtkDrawList {
 // 2. The platform interface
 // ---------------------------------------------------------------------------
 
+// The largest window side the kit accepts, in pixels (X's own limit). The
+// core checks the size before it opens a platform.
+constexpr int OTK_WINDOW_SIZE_MAX = 32767;
+
 // A platform is a table of functions. All of them are called only from the
-// kit's own thread, inside the public operations.
+// kit's own thread, inside the public operations. Time comes from the
+// kit's one clock (otk_now), not from the platform.
 struct OtkPlatform {
     const char *name;
-    // Opens the display and a window of width x height pixels with a GL
-    // context, not yet mapped. On failure writes its "Error: " line on
-    // standard output and returns false; the caller ends the process.
+    // Opens the display and a window of width x height pixels (each 1 to
+    // OTK_WINDOW_SIZE_MAX) with a GL context, not yet mapped. On failure
+    // writes its "Error: " line on standard output and returns false; the
+    // caller ends the process.
     bool (*open)(int width, int height);
     // Maps the window (first OtkUpdateCheck).
     void (*map)(void);
@@ -102,8 +108,6 @@ struct OtkPlatform {
     void (*submit)(const OtkDrawList &list);
     // Shows the frame submitted last if it is not on the screen yet.
     void (*show)(void);
-    // Seconds on a monotonic clock.
-    double (*now)(void);
     // Releases everything the platform holds (at process exit).
     void (*close)(void);
 };
@@ -133,6 +137,25 @@ void otk_event_close(void);
 // 4. Core services
 // ---------------------------------------------------------------------------
 
+// Who is to blame for an error line: the program, for calling an operation
+// wrongly ("Otk Error: ..."), or the system, for something the kit or its
+// platform could not do ("Error: ...").
+enum OtkErrorKind : uint8_t {
+    OTK_ERROR_MISUSE,
+    OTK_ERROR_FAILURE,
+};
+
+// Writes the prefix of `kind` and the printf-style text as one whole line
+// on standard output and flushes it, so that it is out before anything
+// else the process writes or before it ends.
+[[gnu::format(printf, 2, 3)]] void otk_error(OtkErrorKind kind, const char *format, ...);
+// Writes the "Error: " line and ends the process with status 1.
+[[noreturn, gnu::format(printf, 1, 2)]] void otk_error_exit(const char *format, ...);
+
+// Seconds on the kit's monotonic clock (or on the clock a test installed
+// with otk_test_set_clock), for the repaint throttle and every platform.
+double otk_now(void);
+
 // The window's current size in pixels (the size given at start-up until a
 // resize arrives).
 void otk_window_size(int *width, int *height);
@@ -142,9 +165,9 @@ void otk_window_size(int *width, int *height);
 void otk_build_draw_list(OtkDrawList &list);
 
 // The pace of repaints while they are cheap: one every this many seconds.
-extern const double otk_repaint_interval;
+extern const double OTK_REPAINT_INTERVAL;
 // The share of the time repainting may take.
-extern const double otk_repaint_budget;
+extern const double OTK_REPAINT_BUDGET;
 // The time the kit waits now between two repaints: the pace, or longer
 // when a repaint costs more than the budget allows; then it is counted
 // from the end of the previous repaint and has no upper bound.

@@ -2,7 +2,7 @@
 // scale, stretch, position and the quarter turn.
 //
 // Text proportions. At scale 1 and stretch 1 a line of text is
-// otk_text_line_height window units high (ascender to descender), so an em
+// OTK_TEXT_LINE_HEIGHT window units high (ascender to descender), so an em
 // is that height divided by the font's line in em. Across, an em takes the
 // same number of pixels as it does down at the window's initial size, so
 // glyphs come out undistorted there. Then
@@ -22,7 +22,7 @@
 static double em_down = 0.0, em_across = 0.0;  // 0: not yet worked out
 
 void otk_text_metrics_update(void) {
-    em_down = otk_text_line_height / otk_font_line();
+    em_down = OTK_TEXT_LINE_HEIGHT / otk_font_line();
     em_across = em_down;
     if (otk_kit.initial_width > 0 && otk_kit.initial_height > 0)
         em_across = em_down * double(otk_kit.initial_height) / double(otk_kit.initial_width);
@@ -41,12 +41,12 @@ double otk_text_em_across(void) {
 void otk_text_extent(const OtkObject *label, float *width, float *height) {
     const double base_w = otk_text_em_across() * label->advance;
     *width = float(base_w * double(label->scale) * double(label->stretch));
-    *height = float(otk_text_line_height * double(label->scale) / double(label->stretch));
+    *height = float(OTK_TEXT_LINE_HEIGHT * double(label->scale) / double(label->stretch));
 }
 
 static bool is_label(const OtkObject *obj, const char *operation) {
     if (obj && obj->object_class == OTK_CLASS_TEXT) return true;
-    otk_misuse("%s object is not a text label.", operation);
+    otk_error(OTK_ERROR_MISUSE, "%s object is not a text label.", operation);
     return false;
 }
 
@@ -58,7 +58,7 @@ OtkObject *OtkMakeTextLabel(OtkObject *parent, const char *text, OtkColor color,
                             float thickness, float x, float y) {
     if (!otk_check_container(parent, "OtkMakeTextLabel")) return nullptr;
     if (!text) {
-        otk_misuse("OtkMakeTextLabel called with no text.");
+        otk_error(OTK_ERROR_MISUSE, "OtkMakeTextLabel called with no text.");
         return nullptr;
     }
     OtkObject *t = otk_object_new(OTK_CLASS_TEXT, OTK_KIND_TEXT, "OtkMakeTextLabel");

@@ -1,34 +1,18 @@
 // x11_init.cpp - the X11/GLX platform table: display connection, error
-// catching, the clock, and the order in which the other files are called.
+// catching, and the order in which the other files are called.
 //
 // Sections
-//   1. State and messages
+//   1. State
 //   2. Protocol errors (scoped) and a lost connection
 //   3. The platform operations
 //   4. The table
 #include "x11_platform.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
-
 // ---------------------------------------------------------------------------
-// 1. State and messages
+// 1. State
 // ---------------------------------------------------------------------------
 
 OtkX11State otk_x11;
-
-void otk_x11_fail(const char *format, ...) {
-    char line[512];
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(line, sizeof line, format, ap);
-    va_end(ap);
-    // One write of the whole line, so it never interleaves with other output.
-    printf("Error: %s\n", line);
-    fflush(stdout);
-}
 
 // ---------------------------------------------------------------------------
 // 2. Protocol errors and a lost connection
@@ -83,17 +67,12 @@ static void x11_close(void);
 
 static bool x11_open(int width, int height) {
     if (otk_x11.display) {
-        otk_x11_fail("X11: the window is already open.");
-        return false;
-    }
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
-        otk_x11_fail("X11: a window of %d x %d pixels cannot be made.", width, height);
+        otk_error(OTK_ERROR_FAILURE, "X11: the window is already open.");
         return false;
     }
     otk_x11.display = XOpenDisplay(nullptr);
     if (!otk_x11.display) {
-        printf("Error: Could not open display.\n");
-        fflush(stdout);
+        otk_error(OTK_ERROR_FAILURE, "Could not open display.");
         return false;
     }
     XSetIOErrorHandler(connection_lost);
@@ -150,12 +129,6 @@ static void x11_present(const OtkDrawList &list) {
     x11_show();
 }
 
-static double x11_now(void) {
-    struct timespec ts;
-    if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0) return 0.0;
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 // Closing releases the window, its context and its colormap, but parks the
 // connection itself until the process ends (or until the next close, when
 // a newer connection holds the driver): closing the last GLX connection
@@ -181,13 +154,12 @@ static void x11_close(void) {
 // ---------------------------------------------------------------------------
 
 const OtkPlatform otk_x11_platform = {
-    "x11",
-    x11_open,
-    x11_map,
-    x11_poll_events,
-    x11_present,
-    x11_submit,
-    x11_show,
-    x11_now,
-    x11_close,
+    .name = "x11",
+    .open = x11_open,
+    .map = x11_map,
+    .poll_events = x11_poll_events,
+    .present = x11_present,
+    .submit = x11_submit,
+    .show = x11_show,
+    .close = x11_close,
 };

@@ -53,15 +53,30 @@ extern OtkX11State otk_x11;
 // 2. Display and errors
 // ---------------------------------------------------------------------------
 
-// Writes one whole "Error: ..." line on standard output (printf-style).
-void otk_x11_fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Error lines go through the kit's otk_error (OTK_ERROR_FAILURE).
 
 // A scoped catcher of X protocol errors: between grab and release, errors
 // are recorded instead of ending the process. Both ends XSync, so every
 // request made in between has been answered. release returns the first
 // error code seen (Success when none) and fills `text` with its name.
+// The platform's files use them through otk_x11_checked.
 void otk_x11_grab_errors(void);
 int otk_x11_release_errors(char *text, int text_size);
+
+// Makes the requests of `calls` (which returns whether it got what it asked
+// for) with protocol errors caught. true when it did and the server raised
+// no error. Otherwise false, after the line "Error: <failure>: <the X
+// error's name>." (no ": <name>" when the server raised none) unless
+// `failure` is null.
+template <class Calls> bool otk_x11_checked(const char *failure, Calls &&calls) {
+    otk_x11_grab_errors();
+    const bool done = calls();
+    char why[128];
+    const bool raised = otk_x11_release_errors(why, sizeof why) != Success;
+    if (done && !raised) return true;
+    if (failure) otk_error(OTK_ERROR_FAILURE, "%s%s%s.", failure, why[0] ? ": " : "", why);
+    return false;
+}
 
 // ---------------------------------------------------------------------------
 // 3. Window
@@ -70,7 +85,8 @@ int otk_x11_release_errors(char *text, int text_size);
 // Creates the (unmapped) window on otk_x11.visual. On failure writes an
 // "Error: X11: ..." line and returns false.
 bool otk_x11_create_window(int width, int height);
-// Maps the window and waits, at most about a second, until it is mapped.
+// Maps the window and waits, at most about a second on the kit's clock,
+// until it is mapped.
 void otk_x11_map_window(void);
 void otk_x11_destroy_window(void);
 
@@ -84,6 +100,10 @@ void otk_x11_poll_events(void);
 // 5. GLX context
 // ---------------------------------------------------------------------------
 
+// true when `name` is one of the space-separated words of `list` (an
+// extension string; null counts as empty). A longer name that merely
+// starts with `name` is another extension.
+bool otk_glx_has_extension(const char *list, const char *name);
 // Checks the extension and its version, then chooses a double-buffered RGBA
 // visual (multisampled when offered). Fills otk_x11.visual/fbconfig/samples.
 bool otk_glx_choose_visual(void);

@@ -31,22 +31,22 @@ static Colormap standard_colormap(const XVisualInfo *vi) {
     if (vi->visual == DefaultVisual(dpy, otk_x11.screen)) return DefaultColormap(dpy, otk_x11.screen);
 
     Colormap found = 0;
-    otk_x11_grab_errors();
-    if (XmuLookupStandardColormap(dpy, vi->screen, vi->visualid, (unsigned)vi->depth,
-                                  XA_RGB_DEFAULT_MAP, False, True)) {
+    const bool ok = otk_x11_checked(nullptr, [&] {
+        if (!XmuLookupStandardColormap(dpy, vi->screen, vi->visualid, (unsigned)vi->depth,
+                                       XA_RGB_DEFAULT_MAP, False, True))
+            return false;
         XStandardColormap *maps = nullptr;
         int count = 0;
-        if (XGetRGBColormaps(dpy, otk_x11.root, &maps, &count, XA_RGB_DEFAULT_MAP)) {
-            for (int i = 0; i < count; ++i)
-                if (maps[i].visualid == vi->visualid) {
-                    found = maps[i].colormap;
-                    break;
-                }
-            XFree(maps);
-        }
-    }
-    if (otk_x11_release_errors(nullptr, 0) != Success) found = 0;
-    return found;
+        if (!XGetRGBColormaps(dpy, otk_x11.root, &maps, &count, XA_RGB_DEFAULT_MAP)) return false;
+        for (int i = 0; i < count; ++i)
+            if (maps[i].visualid == vi->visualid) {
+                found = maps[i].colormap;
+                break;
+            }
+        XFree(maps);
+        return true;
+    });
+    return ok ? found : 0;
 }
 
 static bool choose_colormap(const XVisualInfo *vi) {
@@ -56,13 +56,11 @@ static bool choose_colormap(const XVisualInfo *vi) {
         otk_x11.own_colormap = false;
         return true;
     }
-    char why[128];
-    otk_x11_grab_errors();
-    cmap = XCreateColormap(otk_x11.display, otk_x11.root, vi->visual, AllocNone);
-    if (otk_x11_release_errors(why, sizeof why) != Success) {
-        otk_x11_fail("X11: could not create a colormap for the visual: %s.", why);
+    if (!otk_x11_checked("X11: could not create a colormap for the visual", [&] {
+            cmap = XCreateColormap(otk_x11.display, otk_x11.root, vi->visual, AllocNone);
+            return true;
+        }))
         return false;
-    }
     otk_x11.colormap = cmap;
     otk_x11.own_colormap = true;
     return true;
@@ -83,15 +81,14 @@ bool otk_x11_create_window(int width, int height) {
     wa.background_pixmap = None;  // GL paints every pixel; no flash of white
     wa.event_mask = ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | ExposureMask;
 
-    char why[128];
-    otk_x11_grab_errors();
-    Window win = XCreateWindow(dpy, otk_x11.root, 0, 0, (unsigned)width, (unsigned)height, 0,
-                               vi->depth, InputOutput, vi->visual,
-                               CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &wa);
-    if (otk_x11_release_errors(why, sizeof why) != Success || !win) {
-        otk_x11_fail("X11: could not create the window: %s.", why[0] ? why : "no window");
+    Window win = 0;
+    if (!otk_x11_checked("X11: could not create the window", [&] {
+            win = XCreateWindow(dpy, otk_x11.root, 0, 0, (unsigned)width, (unsigned)height, 0,
+                                vi->depth, InputOutput, vi->visual,
+                                CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &wa);
+            return win != 0;
+        }))
         return false;
-    }
     otk_x11.window = win;
     otk_x11.width = width;
     otk_x11.height = height;
@@ -137,7 +134,7 @@ void otk_x11_map_window(void) {
     if (otk_x11.mapped) return;
     XMapWindow(dpy, otk_x11.window);
     XFlush(dpy);
-    const double deadline = otk_x11_platform.now() + 1.0;
+    const double deadline = otk_now() + 1.0;
     XEvent ev;
     for (;;) {
         XPending(dpy);  // read what has arrived, without blocking
@@ -145,7 +142,7 @@ void otk_x11_map_window(void) {
             otk_x11.mapped = true;
             return;
         }
-        double left = deadline - otk_x11_platform.now();
+        double left = deadline - otk_now();
         if (left <= 0) return;
         struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
         int r = poll(&p, 1, int(left * 1000) + 1);

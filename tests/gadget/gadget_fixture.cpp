@@ -1,26 +1,9 @@
 #include "gadget_fixture.h"
 
 #include <algorithm>
-#include <cstdio>
 
 const OtkColor kYellow{1, 1, 0}, kBlack{0, 0, 0}, kWhite{1, 1, 1}, kGrey{0.25f, 0.25f, 0.25f},
     kRed{1, 0, 0};
-
-void ensure_headless_kit() {
-    static bool started = false;
-    if (!started) {
-        OtkInitHeadless(640, 480);
-        started = true;
-    }
-}
-
-std::string stdout_of(const std::function<void()> &action) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 static bool same_colour(OtkColor a, OtkColor b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 

@@ -4,6 +4,8 @@
 #define GADGET_FIXTURE_H
 
 #include "gadget_lib.h"
+#include "headless_kit.h"
+#include "text_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +14,6 @@
 #include <vector>
 
 extern const OtkColor kYellow, kBlack, kWhite, kGrey, kRed;
-
-// Starts the headless kit once per process (640 x 480).
-void ensure_headless_kit();
-
-// What one call writes on standard output.
-std::string stdout_of(const std::function<void()> &action);
 
 struct LabelInfo {
     std::string text;
@@ -59,7 +55,7 @@ float plot_height(const OtkObject *plot);
 // A plot as the viewer makes it: left 2, top 4, 96 x 90 of the outer window.
 class PlotTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ensure_headless_kit(); }
+    static void SetUpTestSuite() { headless_kit(); }
     void SetUp() override;
     void TearDown() override;
     OtkObject *plot = nullptr;

@@ -30,6 +30,10 @@ float tick_x(float v, float lo, float range) {
     return static_cast<float>(21.0 + static_cast<double>(v - lo) * 75.0 / static_cast<double>(range));
 }
 
+// The width fraction of a label of up to 5 characters: worked out in double,
+// rounded once to single precision.
+float label_k(size_t length) { return static_cast<float>(static_cast<double>(length) * 0.13 * 0.25); }
+
 }  // namespace
 
 // The examples with four intervals: x labels stop 5 % short of hi, x grid
@@ -53,9 +57,9 @@ TEST_F(PlotTest, XAxisExamples) {
         ASSERT_GE(ticks.size(), pc.x_labels.size());
         for (size_t i = 0; i < pc.x_labels.size(); i++) {
             const LabelInfo &l = pc.x_labels[i];
-            const double K = static_cast<double>(l.text.size()) * 0.13 * 0.25;
+            const float K = label_k(l.text.size());
             EXPECT_EQ(l.x, static_cast<float>(static_cast<double>(tick_x(ticks[i], c.b1, range)) +
-                                              1.0 - 50.0 * K));
+                                              1.0 - 50.0 * static_cast<double>(K)));
             EXPECT_EQ(l.y, 85.8f);
             EXPECT_NEAR(l.w, 0.925 * K * pw, 1e-4 * pw);
         }
@@ -88,8 +92,8 @@ TEST_F(PlotTest, YAxisExamples) {
         };
         for (size_t i = 0; i < ticks.size(); i++) {
             const LabelInfo &l = pc.y_labels[i];
-            const double K = static_cast<double>(l.text.size()) * 0.13 * 0.25;
-            EXPECT_EQ(l.x, static_cast<float>(19.0 - 78.0 * K));
+            const float K = label_k(l.text.size());
+            EXPECT_EQ(l.x, static_cast<float>(19.0 - 78.0 * static_cast<double>(K)));
             EXPECT_EQ(l.y, static_cast<float>(place(ticks[i], 76.5)) - 1.0f);
             EXPECT_NEAR(l.w, 0.925 * K * pw, 1e-4 * pw);
             EXPECT_NEAR(l.h, 0.085 * 0.8 * 0.925 * ph, 1e-4 * ph);
@@ -113,6 +117,34 @@ TEST_F(PlotTest, YAxisExamples) {
     EXPECT_EQ(pc.horizontal_grid[1].y1, 44.5f);
 }
 
+// The fitted y labels of the viewer's plot to the last bit, with the
+// setup's sans-serif font. K is single precision: a 4-character label moves
+// to 19 - 78 x 0.129999995 = 8.86000061 (8.85999966 from K in double), and
+// "0.000" gets the scale 1.66372788 (1.663728).
+TEST_F(PlotTest, FittedYLabelsToTheLastBit) {
+    const struct {
+        float b1, b2;
+        const char *text;
+        float x, scale, stretch, width;
+    } cases[] = {
+        {-1, 1, "-1.0", 8.86000061f, 1.80249679f, 1.2736243f, 11.5439997f},
+        {0, 0.05f, "0.000", 6.32500029f, 1.66372788f, 1.17557168f, 14.4299994f},
+        {-0.1f, 0.1f, "-0.05", 6.32500029f, 1.75002909f, 1.23655128f, 14.4299994f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, c.b1, c.b2, kWhite, kGrey);
+        const PlotContents pc = read_plot(plot);
+        const auto l = std::find_if(pc.y_labels.begin(), pc.y_labels.end(),
+                                    [&](const LabelInfo &i) { return i.text == c.text; });
+        ASSERT_NE(l, pc.y_labels.end());
+        EXPECT_EQ(l->x, c.x);
+        EXPECT_EQ(l->scale, c.scale);
+        EXPECT_EQ(l->stretch, c.stretch);
+        EXPECT_EQ(l->w, c.width);
+    }
+}
+
 // A text longer than 5 characters is fitted to the fixed K (0.11 on x, 0.12
 // on y) and so comes out narrower than a 5-character one (K = 0.1625).
 TEST_F(PlotTest, LongTickTextsTakeTheFixedWidth) {
@@ -126,9 +158,9 @@ TEST_F(PlotTest, LongTickTextsTakeTheFixedWidth) {
     const GadgetAxisTicks t = gadget_axis_ticks(0, 0.0005f, 4);
     EXPECT_EQ(pc.x_labels[1].x, static_cast<float>(
                                     static_cast<double>(tick_x(t.first + t.step, 0, 0.0005f)) +
-                                    1.0 - 50.0 * 0.11));
+                                    1.0 - 50.0 * static_cast<double>(0.11f)));
     EXPECT_NEAR(pc.y_labels[0].w, 0.925 * 0.12 * pw, 1e-4 * pw);
-    EXPECT_EQ(pc.y_labels[0].x, static_cast<float>(19.0 - 78.0 * 0.12));
+    EXPECT_EQ(pc.y_labels[0].x, static_cast<float>(19.0 - 78.0 * static_cast<double>(0.12f)));
     const float long_w = pc.y_labels[0].w;
 
     Otk_Plot_Set_Axes(plot, 4, 4, 0, 1, 0, 0.05f, kWhite, kGrey);
@@ -214,6 +246,8 @@ TEST_F(PlotTest, PathologicalAxesStayBoundedAndFinite) {
         {-inf, inf, 0, inf, 4, 4},
         {nan, 1, 1, nan, 4, 4},
         {-FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, 4, 4},
+        {-3e38f, 3e38f, -FLT_MAX, FLT_MAX, 4, 4},
+        {FLT_MAX, -FLT_MAX, 3e38f, -3e38f, INT_MAX, INT_MAX},
         {3e9f, 3e9f + 256.0f, -3e9f, -3e9f + 256.0f, 4, 4},
         {0, 1024, -1, 1, INT_MAX, INT_MAX},
         {0, 1024, -1, 1, 0, INT_MIN},

@@ -72,7 +72,7 @@ TEST_F(PlotTest, PanelAndFrameBox) {
 // starts at 77.9583125 (k = 0.65, narrower than 10 units as created) or
 // 87.8358125 (k = 0.85).
 TEST(GadgetPlotInit, TitlesAreFittedAndPlaced) {
-    ensure_headless_kit();
+    headless_kit();
     const struct {
         const char *y_title;
         bool short_title;
@@ -111,7 +111,7 @@ TEST(GadgetPlotInit, TitlesAreFittedAndPlaced) {
 }
 
 TEST(GadgetPlotInit, RefusesAParentThatIsNotAContainer) {
-    ensure_headless_kit();
+    headless_kit();
     OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "not a panel", kWhite, 1, 1, 0, 0);
     int before = 0;
     for (const OtkObject *c = OtkOuterWindow->children; c != nullptr; c = c->next) before++;
@@ -132,7 +132,7 @@ TEST(GadgetPlotInit, RefusesAParentThatIsNotAContainer) {
 // Titles that measure nothing (empty) and a panel without area are kept as
 // created rather than given undefined sizes.
 TEST(GadgetPlotInit, EmptyTitlesAndFlatPanelsStayDefined) {
-    ensure_headless_kit();
+    headless_kit();
     const struct {
         const char *xt, *yt;
         float w, h;

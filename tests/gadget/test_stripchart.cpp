@@ -1,28 +1,27 @@
 // Strip charts (Otk_StripChart_Init, Otk_StripChart_AddPoint), the record's
 // ownership and allocation failures, and Otk_Plot_Data_AutoScaled.
+#include "gadget_alloc.h"
 #include "gadget_fixture.h"
-#include "gadget_ticks.h"
+#include "test_alloc.h"
 
-#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
 
 const OtkObject *holder_of(const OtkObject *plot) { return plot->hidden; }
 
-// Fails the n-th allocation from now on (1 = the next one), then succeeds.
-int allocations_until_failure = 0;
-void *failing_alloc(size_t size) {
-    if (--allocations_until_failure == 0) return nullptr;
-    return std::malloc(size);
-}
-
+// For its lifetime the gadget's first `granted` requests for memory succeed
+// and every later one fails.
 struct FailingAllocations {
-    explicit FailingAllocations(int nth) {
-        allocations_until_failure = nth;
-        gadget_alloc = failing_alloc;
+    explicit FailingAllocations(long granted) {
+        gadget_set_allocator(test_alloc);
+        test_alloc_fail_after(granted);
     }
-    ~FailingAllocations() { gadget_alloc = std::malloc; }
+    ~FailingAllocations() {
+        test_alloc_fail_after(-1);
+        gadget_set_allocator(nullptr);
+    }
 };
 
 void init_chart(OtkObject *plot, int window, float ymin = 0, float ymax = 10) {
@@ -125,6 +124,37 @@ TEST_F(PlotTest, StripChartRefusals) {
     Otk_RemoveObject(label);
 }
 
+// Gadget data that another part of the program hung on a plot (its own
+// release function) is not a strip-chart record: adding a point refuses it
+// and leaves it alone, and a strip-chart init hands it back through its own
+// release function before attaching the record.
+namespace {
+struct ForeignData {
+    int words[32];  // larger than a record, all zero: readable as one
+};
+int foreign_releases = 0;
+void release_foreign(void *) { foreign_releases++; }
+}  // namespace
+
+TEST_F(PlotTest, ForeignGadgetDataIsNotARecord) {
+    ForeignData foreign{};
+    const ForeignData untouched = foreign;
+    foreign_releases = 0;
+    plot->gadget_data = &foreign;
+    plot->gadget_release = release_foreign;
+    EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(plot, 1); }),
+              "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n");
+    EXPECT_EQ(std::memcmp(&foreign, &untouched, sizeof foreign), 0);
+    EXPECT_EQ(plot->hidden, nullptr);  // no axes were set
+    EXPECT_EQ(foreign_releases, 0);
+
+    init_chart(plot, 3);
+    EXPECT_EQ(foreign_releases, 1);
+    EXPECT_NE(plot->gadget_data, &foreign);
+    Otk_StripChart_AddPoint(plot, 1);
+    EXPECT_EQ(holder_of(plot)->x2, 4.5f);
+}
+
 // A later init replaces the record (the old one is released; the sanitizer
 // and memcheck runs catch a leak) and starts counting afresh.
 TEST_F(PlotTest, StripChartInitReplacesTheRecord) {
@@ -141,7 +171,7 @@ TEST_F(PlotTest, StripChartInitReplacesTheRecord) {
 
 TEST_F(PlotTest, AllocationFailureLeavesTheChartAsItWas) {
     {
-        FailingAllocations fail(1);
+        FailingAllocations fail(0);
         EXPECT_EQ(stdout_of([&] { init_chart(plot, 3); }),
                   "Error: Otk_StripChart_Init could not allocate its record.\n");
     }
@@ -152,9 +182,9 @@ TEST_F(PlotTest, AllocationFailureLeavesTheChartAsItWas) {
     Otk_StripChart_AddPoint(plot, 1);
     Otk_StripChart_AddPoint(plot, 2);
     const void *record = plot->gadget_data;
-    for (int nth : {1, 2}) {  // the x array, then the y array
-        SCOPED_TRACE(nth);
-        FailingAllocations fail(nth);
+    for (long granted : {0, 1}) {  // the x array fails, then the y array
+        SCOPED_TRACE(granted);
+        FailingAllocations fail(granted);
         const int before = read_plot(plot).total;
         EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(plot, 3); }),
                   "Error: Otk_StripChart_AddPoint could not allocate its values.\n");
@@ -164,7 +194,7 @@ TEST_F(PlotTest, AllocationFailureLeavesTheChartAsItWas) {
     }
     // A failed record keeps the one in place.
     {
-        FailingAllocations fail(1);
+        FailingAllocations fail(0);
         stdout_of([&] { init_chart(plot, 7); });
     }
     EXPECT_EQ(plot->gadget_data, record);
@@ -217,4 +247,37 @@ TEST_F(PlotTest, AutoScaledWidensTheExtent) {
               "Error: Otk_Plot_Set_Axes called on non-XYgraph object.\n"
               "Error: Otk_Plot_Data called on non-XYgraph object.\n");
     Otk_RemoveObject(label);
+}
+
+// Data spanning more than the largest float: the margins are worked out
+// from the span in double, and a margin that would carry a bound past the
+// largest float stops there. The axes stay finite and the trace is drawn.
+TEST_F(PlotTest, AutoScaledKeepsHugeExtentsFinite) {
+    const float big = std::numeric_limits<float>::max();
+    const double t = 3e38f;
+    const float low3 = static_cast<float>(-t + 2 * t * -0.05);
+    const float high3 = static_cast<float>(t + (t - static_cast<double>(low3)) * 0.05);
+    const struct {
+        const char *what;
+        float y0, y1;      // the data alternates between them
+        float low, high;   // the y bounds it gets
+    } cases[] = {
+        {"-3e38 .. 3e38", -3e38f, 3e38f, low3, high3},
+        {"-FLT_MAX .. FLT_MAX", -big, big, -big, big},
+        {"0 .. FLT_MAX: the upper margin stops", 0, big, static_cast<float>(big * -0.05), big},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const float xs[] = {0, 1, 2, 3}, ys[] = {c.y0, c.y1, c.y0, c.y1};
+        stdout_of([&] { Otk_Plot_Data_AutoScaled(plot, 4, xs, ys, 4, 4, kRed, kWhite, kGrey); });
+        const OtkObject *h = holder_of(plot);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->y1, c.low);
+        EXPECT_EQ(h->y2, c.high);
+        const PlotContents pc = read_plot(plot);
+        ASSERT_EQ(pc.trace.size(), 3u);
+        for (const auto &l : pc.trace)
+            EXPECT_TRUE(l.x1 >= 21 && l.x2 <= 96 && l.y1 >= 5 && l.y1 <= 84 && l.y2 >= 5 &&
+                        l.y2 <= 84);
+    }
 }

@@ -150,6 +150,8 @@ TEST(GadgetTicks, PathologicalAxesEndAndStayBounded) {
         {"equal huge bounds", FLT_MAX, FLT_MAX, 4, 0},
         {"infinite range", -inf, inf, 4, 0},
         {"finite bounds, overflowing range", -FLT_MAX, FLT_MAX, 4, 0},
+        {"finite bounds 6e38 apart", -3e38f, 3e38f, 4, 0},
+        {"bounds 6e38 apart, many intervals", -3e38f, 3e38f, INT_MAX, 0},
         {"one infinite bound", 0, inf, 4, 0},
         {"NaN lower", nan, 1, 4, 0},
         {"NaN upper", 1, nan, 4, 0},
@@ -172,16 +174,19 @@ TEST(GadgetTicks, PathologicalAxesEndAndStayBounded) {
     }
 }
 
+// K is worked out in double and rounded once to single precision: the
+// 4-character K is 0.129999995, not 0.13.
 TEST(GadgetTicks, LabelWidthFraction) {
     const struct {
         size_t length;
-        double kx, ky;
+        float kx, ky;
     } cases[] = {
-        {1, 1 * 0.13 * 0.25, 1 * 0.13 * 0.25},
-        {3, 3 * 0.13 * 0.25, 3 * 0.13 * 0.25},
-        {5, 5 * 0.13 * 0.25, 5 * 0.13 * 0.25},  // 0.1625
-        {6, 0.11, 0.12},
-        {12, 0.11, 0.12},
+        {1, static_cast<float>(1 * 0.13 * 0.25), static_cast<float>(1 * 0.13 * 0.25)},
+        {3, static_cast<float>(3 * 0.13 * 0.25), static_cast<float>(3 * 0.13 * 0.25)},
+        {4, 0.129999995f, 0.129999995f},
+        {5, 0.162499994f, 0.162499994f},
+        {6, 0.11f, 0.12f},
+        {12, 0.11f, 0.12f},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(gadget_tick_label_k(c.length, false), c.kx) << c.length;
@@ -193,12 +198,11 @@ TEST(GadgetTicks, LabelWidthFraction) {
 // a fitted label is 0.925 K pw wide and 0.085 x 0.8 x 0.925 ph high.
 TEST(GadgetTicks, FittedLabelTakesItsShare) {
     const struct {
-        float W, H, pw, ph;
-        double K;
+        float W, H, pw, ph, K;
     } cases[] = {
-        {6.5f, 4.2f, 96, 90, 0.1625},
-        {2.1f, 4.2f, 96, 90, 0.0325},
-        {12.0f, 3.0f, 50, 20, 0.11},
+        {6.5f, 4.2f, 96, 90, 0.1625f},
+        {2.1f, 4.2f, 96, 90, 0.0325f},
+        {12.0f, 3.0f, 50, 20, 0.11f},
     };
     for (const auto &c : cases) {
         const GadgetLabelFit f = gadget_fit_tick_label(c.W, c.H, c.pw, c.ph, c.K);
@@ -209,6 +213,28 @@ TEST(GadgetTicks, FittedLabelTakesItsShare) {
         EXPECT_NEAR(w, 0.925 * c.K * c.pw, 1e-5 * c.pw);
         EXPECT_NEAR(h, 0.085 * 0.8 * 0.925 * c.ph, 1e-5 * c.ph);
     }
-    EXPECT_FALSE(gadget_fit_tick_label(0, 4, 96, 90, 0.1).ok);
-    EXPECT_FALSE(gadget_fit_tick_label(5, 4, 0, 90, 0.1).ok);
+    EXPECT_FALSE(gadget_fit_tick_label(0, 4, 96, 90, 0.1f).ok);
+    EXPECT_FALSE(gadget_fit_tick_label(5, 4, 0, 90, 0.1f).ok);
+}
+
+// The fit to the last bit, from the sizes the kit measures at scale 1 (the
+// y labels "0.000", "-1.0" and "-0.05" of the viewer's 96 x 90 plot). M is
+// rounded to single precision before its root: from M in double "-0.05"
+// would get the stretch 1.23655117.
+TEST(GadgetTicks, LabelFitToTheLastBit) {
+    const struct {
+        float W, H, K, scale, stretch;
+    } cases[] = {
+        {0x1.d8301cp+2f, 4, 0.162499994f, 1.66372788f, 1.17557168f},
+        {0x1.41d354p+2f, 4, 0.129999995f, 1.80249679f, 1.2736243f},
+        {0x1.aac3dep+2f, 4, 0.162499994f, 1.75002909f, 1.23655128f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.W);
+        const GadgetLabelFit f = gadget_fit_tick_label(c.W, c.H, 96, 90, c.K);
+        ASSERT_TRUE(f.ok);
+        EXPECT_EQ(f.scale, c.scale);
+        EXPECT_EQ(f.stretch, c.stretch);
+        EXPECT_EQ(f.aspect, c.stretch * c.stretch);
+    }
 }

@@ -2,8 +2,10 @@
 // area, degenerate spans and values, and its refusals.
 #include "gadget_fixture.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,69 @@ struct ClipCase {
     bool drawn;
     LineInfo mapped;  // panel coordinates when drawn
 };
+
+// The trace of an ordinary plot, worked out from the rule alone: clipping
+// in single precision (each quotient, product and sum rounded), mapping
+// with single-precision differences and spans, the rest in double.
+std::vector<LineInfo> single_precision_trace(const Axes &a, const std::vector<float> &xs,
+                                             const std::vector<float> &ys) {
+    const float xlo = std::fmin(a.xmin, a.xmax), xhi = std::fmax(a.xmin, a.xmax);
+    const float ylo = std::fmin(a.ymin, a.ymax), yhi = std::fmax(a.ymin, a.ymax);
+    std::vector<LineInfo> out;
+    for (size_t i = 1; i < xs.size(); i++) {
+        const float x0 = xs[i - 1], y0 = ys[i - 1], x1 = xs[i], y1 = ys[i];
+        if ((x0 < xlo && x1 < xlo) || (x0 > xhi && x1 > xhi) || (y0 < ylo && y1 < ylo) ||
+            (y0 > yhi && y1 > yhi))
+            continue;
+        const float dx = x0 - x1, dy = y0 - y1;
+        float X0 = x0, Y0 = y0, X1 = x1, Y1 = y1;
+        bool undefined = false;
+        auto clip_x = [&](float x, float y, float &X, float &Y) {
+            if (x >= xlo && x <= xhi) return;
+            undefined |= dx == 0;
+            const float b = x < xlo ? xlo : xhi;
+            Y = y + (dy / dx) * (b - x);
+            X = b;
+        };
+        auto clip_y = [&](float &X, float &Y) {
+            if (Y >= ylo && Y <= yhi) return;
+            undefined |= dy == 0;
+            const float b = Y < ylo ? ylo : yhi;
+            X = X + (dx / dy) * (b - Y);
+            Y = b;
+        };
+        clip_x(x1, y1, X1, Y1);
+        clip_y(X1, Y1);
+        clip_x(x0, y0, X0, Y0);
+        clip_y(X0, Y0);
+        const LineInfo l{expected_px(X0, a.xmin, a.xmax), expected_py(Y0, a.ymin, a.ymax),
+                         expected_px(X1, a.xmin, a.xmax), expected_py(Y1, a.ymin, a.ymax)};
+        if (undefined || !std::isfinite(l.x1) || !std::isfinite(l.y1) || !std::isfinite(l.x2) ||
+            !std::isfinite(l.y2))
+            continue;
+        out.push_back(l);
+    }
+    return out;
+}
+
+// Points across and beyond an axis range, kept finite.
+std::vector<float> spread(float lo, float hi, int n) {
+    std::vector<float> v;
+    const double span = static_cast<double>(hi) - static_cast<double>(lo);
+    for (int i = 0; i < n; i++) {
+        const double t = -0.4 + 1.8 * std::fmod(i * 0.618034, 1.0);
+        const double p = static_cast<double>(lo) + t * span;
+        v.push_back(static_cast<float>(std::fmax(-FLT_MAX, std::fmin(FLT_MAX, p))));
+    }
+    v.push_back(lo);
+    v.push_back(hi);
+    return v;
+}
+
+bool in_frame(const LineInfo &l) {
+    auto inside = [](float x, float y) { return x >= 21 && x <= 96 && y >= 5 && y <= 84; };
+    return inside(l.x1, l.y1) && inside(l.x2, l.y2);
+}
 
 }  // namespace
 
@@ -156,4 +221,96 @@ TEST_F(PlotTest, DataRefusalsAndShortTraces) {
     Otk_Plot_Data(plot, 2, xs, ys, kRed);
     Otk_Plot_Data(plot, 2, xs, ys, kRed);
     EXPECT_EQ(read_plot(plot).trace.size(), 2u);
+}
+
+// Wherever both spans are finite in single precision, clipping and mapping
+// stay single-precision work, bit for bit, however large the bounds.
+TEST_F(PlotTest, OrdinaryAxesKeepTheSinglePrecisionTrace) {
+    const Axes cases[] = {
+        {0, 1023, -0.4f, 1.2f},
+        {0.1f, 1023.7f, -1, 1},
+        {10, 0, 1, -1},  // mirrored
+        {-7.5f, 3.25f, 1e-6f, 3e-6f},
+        {0, 1024, -1e38f, 1e38f},
+        {0, 1024, 0, FLT_MAX},
+        {-FLT_MAX, 0, -FLT_MAX / 2, FLT_MAX / 2},
+        {-1e20f, 1e20f, 12345.678f, 12345.9f},
+    };
+    for (const auto &a : cases) {
+        SCOPED_TRACE(testing::Message() << a.xmin << " " << a.xmax << " " << a.ymin << " " << a.ymax);
+        stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, a.xmin, a.xmax, a.ymin, a.ymax, kWhite, kGrey); });
+        const std::vector<float> xs = spread(a.xmin, a.xmax, 200);
+        const std::vector<float> ys = spread(a.ymin, a.ymax, 200);
+        Otk_Plot_Data(plot, static_cast<int>(xs.size()), xs.data(), ys.data(), kRed);
+        const std::vector<LineInfo> want = single_precision_trace(a, xs, ys);
+        const PlotContents pc = read_plot(plot);
+        ASSERT_GT(want.size(), 50u);
+        ASSERT_EQ(pc.trace.size(), want.size());
+        for (size_t i = 0; i < want.size(); i++) {
+            EXPECT_EQ(pc.trace[i].x1, want[i].x1) << i;
+            EXPECT_EQ(pc.trace[i].y1, want[i].y1) << i;
+            EXPECT_EQ(pc.trace[i].x2, want[i].x2) << i;
+            EXPECT_EQ(pc.trace[i].y2, want[i].y2) << i;
+        }
+    }
+}
+
+// Bounds further apart than the largest float: the span and the mapping
+// are taken in double, so a strip chart of huge values shows its whole
+// trace inside the frame, with the bounds on the frame's edges.
+TEST_F(PlotTest, AxesWiderThanTheLargestFloatDrawTheTrace) {
+    const int n = 1024;
+    std::vector<float> steps(n), sine(n), alternating(n);
+    for (int i = 0; i < n; i++) {
+        steps[i] = static_cast<float>(i);
+        sine[i] = static_cast<float>(3e38 * std::sin(i * 0.05));
+        alternating[i] = i % 2 == 0 ? FLT_MAX : -FLT_MAX;
+    }
+    const struct {
+        const char *what;
+        float ymin, ymax;
+        const std::vector<float> &ys;
+        float py0;  // where the first value lands
+    } cases[] = {
+        {"sine of 3e38 in -3e38 .. 3e38", -3e38f, 3e38f, sine, 44.5f},
+        {"+-FLT_MAX in its own range", -FLT_MAX, FLT_MAX, alternating, 5},
+        {"+-FLT_MAX, range high first: mirrored", FLT_MAX, -FLT_MAX, alternating, 84},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        stdout_of([&] { Otk_StripChart_Init(plot, n, c.ymin, c.ymax, kWhite, kGrey, kRed); });
+        Otk_Plot_Data(plot, n, steps.data(), c.ys.data(), kRed);
+        const PlotContents pc = read_plot(plot);
+        ASSERT_EQ(pc.trace.size(), static_cast<size_t>(n - 1));
+        for (const auto &l : pc.trace) ASSERT_TRUE(in_frame(l));
+        EXPECT_EQ(pc.trace[0].x1, 21.0f);
+        EXPECT_EQ(pc.trace[0].y1, c.py0);
+    }
+    // The middle of -3e38 .. 3e38 maps to the middle of the data area.
+    stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, -3e38f, 3e38f, -3e38f, 3e38f, kWhite, kGrey); });
+    const float xs[] = {-3e38f, 0, 3e38f}, ys[] = {3e38f, 0, -3e38f};
+    Otk_Plot_Data(plot, 3, xs, ys, kRed);
+    PlotContents pc = read_plot(plot);
+    ASSERT_EQ(pc.trace.size(), 2u);
+    EXPECT_EQ(pc.trace[0].x1, 21.0f);
+    EXPECT_EQ(pc.trace[0].y1, 5.0f);
+    EXPECT_EQ(pc.trace[0].x2, 58.5f);
+    EXPECT_EQ(pc.trace[0].y2, 44.5f);
+    EXPECT_EQ(pc.trace[1].x2, 96.0f);
+    EXPECT_EQ(pc.trace[1].y2, 84.0f);
+
+    // A segment leaving such a range is cut where it crosses the bound,
+    // worked out in double: from (0, -3e38) up to (10, FLT_MAX) the cut at
+    // 3e38 lies at x = 10 - 10 (FLT_MAX - 3e38) / (FLT_MAX + 3e38).
+    stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, -3e38f, 3e38f, kWhite, kGrey); });
+    const float cx[] = {0, 10}, cy[] = {-3e38f, FLT_MAX};
+    Otk_Plot_Data(plot, 2, cx, cy, kRed);
+    pc = read_plot(plot);
+    ASSERT_EQ(pc.trace.size(), 1u);
+    const double f = static_cast<double>(FLT_MAX), t = static_cast<double>(3e38f);
+    const float cut = static_cast<float>(10.0 - 10.0 * (f - t) / (f + t));
+    EXPECT_EQ(pc.trace[0].x1, 21.0f);
+    EXPECT_EQ(pc.trace[0].y1, 84.0f);
+    EXPECT_EQ(pc.trace[0].x2, expected_px(cut, 0, 10));
+    EXPECT_EQ(pc.trace[0].y2, 5.0f);
 }

@@ -1,5 +1,6 @@
 // generator_fixture.h - a clean generator for every test: default
-// parameters, a random source as at process start, no working vectors.
+// parameters, a random source as at process start, no working vectors, the
+// C library's allocator.
 #ifndef GENERATOR_FIXTURE_H
 #define GENERATOR_FIXTURE_H
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "ecg_gen_internal.h"
+#include "test_alloc.h"
 
 inline void reset_generator() {
   release_generation();
@@ -16,7 +18,15 @@ inline void reset_generator() {
   random_state = 0;
   for (int64_t& slot : shuffle_table) slot = 0;
   shuffle_last = 0;
-  ecg_fail_allocation_after(-1);
+  ecg_set_allocator(nullptr);
+  test_alloc_fail_after(-1);
+}
+
+// Hands the generator the test allocator, with its first n requests let
+// through and every later one refused.
+inline void fail_vectors_after(long n) {
+  ecg_set_allocator(test_alloc);
+  test_alloc_fail_after(n);
 }
 
 class Generator : public ::testing::Test {

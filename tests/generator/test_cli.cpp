@@ -1,11 +1,5 @@
 // The heartsim program as a user runs it: arguments, texts, statuses,
 // files, write failures and the clock seed.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,6 +9,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "child_process.h"
+#include "text_checks.h"
 
 namespace fs = std::filesystem;
 
@@ -40,11 +37,6 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-uint64_t fnv1a(const std::string& text) {
-  uint64_t h = 0xcbf29ce484222325u;
-  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3u;
-  return h;
-}
 constexpr uint64_t kDefaultDigest = 0xb365ec07e6f403c3u;
 
 struct Result {
@@ -54,11 +46,8 @@ struct Result {
 };
 
 struct Launch {
-  std::vector<std::string> args;  // after the program name
-  std::string stdout_path;        // empty: a file of the fixture
-  bool ignore_sigpipe = false;
-  bool closed_pipe = false;       // stdout is a pipe nobody reads
-  rlim_t address_space = 0;       // 0: no limit
+  std::vector<std::string> args;     // after the program name
+  ChildOptions child;                // standard descriptors, SIGPIPE, limits
   std::vector<std::string> wrapper;  // e.g. faketime and its time
 };
 
@@ -73,59 +62,30 @@ class Program : public ::testing::Test {
   fs::path dir;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/heartsim-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = temp_dir();
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override { fs::remove_all(dir); }
 
+  // Runs the program in the fixture's folder.
   Result run(const Launch& l) {
-    fs::path out = l.stdout_path.empty() ? dir / "stdout.txt" : fs::path(l.stdout_path);
-    fs::path err = dir / "stderr.txt";
-    int pipefd[2] = {-1, -1};
-    if (l.closed_pipe && pipe(pipefd) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(120);
-      int o = -1;
-      if (l.closed_pipe) {
-        close(pipefd[0]);
-        o = pipefd[1];
-      } else {
-        o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      }
-      int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(121);
-      signal(SIGPIPE, l.ignore_sigpipe ? SIG_IGN : SIG_DFL);
-      if (l.address_space != 0) {
-        struct rlimit lim = {l.address_space, l.address_space};
-        if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(122);
-      }
-      if (!l.wrapper.empty()) {
-        // faketime preloads its library, ahead of a sanitizer's runtime.
-        const char* old = std::getenv("ASAN_OPTIONS");
-        std::string asan = std::string(old ? old : "") + ":verify_asan_link_order=0";
-        setenv("ASAN_OPTIONS", asan.c_str(), 1);
-      }
-      std::vector<std::string> words = l.wrapper;
-      words.push_back(kProgram);
-      words.insert(words.end(), l.args.begin(), l.args.end());
-      std::vector<char*> argv;
-      for (std::string& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(123);
+    ChildOptions opt = l.child;
+    opt.cwd = dir;
+    if (!l.wrapper.empty()) {
+      // faketime preloads its library, ahead of a sanitizer's runtime.
+      const char* old = std::getenv("ASAN_OPTIONS");
+      opt.env.push_back("ASAN_OPTIONS=" + std::string(old ? old : "") + ":verify_asan_link_order=0");
     }
-    if (l.closed_pipe) {
-      close(pipefd[0]);
-      close(pipefd[1]);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    std::vector<std::string> argv = l.wrapper;
+    argv.push_back(kProgram);
+    argv.insert(argv.end(), l.args.begin(), l.args.end());
+    ChildResult c = run_child(argv, opt);
+    EXPECT_TRUE(c.started) << c.err;
+    EXPECT_FALSE(c.timed_out);
     Result r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-    if (!l.closed_pipe && l.stdout_path.empty()) r.out = slurp(out);
-    r.err = slurp(err);
+    if (c.started && !c.timed_out) r.status = c.exited ? c.status : -c.signal;
+    r.out = c.out;
+    r.err = c.err;
     return r;
   }
   Result run(std::vector<std::string> args) { return run(with(std::move(args))); }
@@ -218,7 +178,7 @@ TEST_F(Program, OutputThatCannotBeOpenedOrWritten) {
   EXPECT_FALSE(fs::exists(dir / "missing"));
 
   Launch full = with({});
-  full.stdout_path = "/dev/full";
+  full.child.stdout_path = "/dev/full";
   Result r = run(full);
   EXPECT_EQ(r.status, 101);
   EXPECT_EQ(r.err, kCannotSave);
@@ -226,12 +186,12 @@ TEST_F(Program, OutputThatCannotBeOpenedOrWritten) {
 
 TEST_F(Program, ClosedPipe) {
   Launch killed = with({});
-  killed.closed_pipe = true;
+  killed.child.stdout_unread = true;
   EXPECT_EQ(run(killed).status, -SIGPIPE);
 
   Launch ignored = with({});
-  ignored.closed_pipe = true;
-  ignored.ignore_sigpipe = true;
+  ignored.child.stdout_unread = true;
+  ignored.child.ignore_sigpipe = true;
   Result r = run(ignored);
   EXPECT_EQ(r.status, 101);
   EXPECT_EQ(r.err, kCannotSave);
@@ -274,7 +234,7 @@ TEST_F(Program, AssertionWhenMemoryRunsOut) {
   for (rlim_t mb = 9; mb >= 3 && r.status != 255; --mb) {
     fs::remove(dir / "never.txt");  // left by a limit at which the run succeeded
     Launch l = with({"-f", "never.txt"});
-    l.address_space = mb << 20;
+    l.child.limits = {{RLIMIT_AS, mb << 20}};
     r = run(l);
   }
   EXPECT_EQ(r.status, 255);

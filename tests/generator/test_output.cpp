@@ -9,24 +9,21 @@
 
 #include "generator_fixture.h"
 #include "heartsim_cli.h"
+#include "sample_format.h"
+#include "text_checks.h"
 
 using Output = Generator;
 using Allocation = Generator;
 
 namespace {
 std::string ours(double v) {
-  char buf[kSampleTextMax];
+  char buf[HEARTSIM_SAMPLE_TEXT_MAX];
   return std::string(buf, format_sample(v, buf));
 }
 std::string printfs(double v) {
   char buf[400];
   int len = std::snprintf(buf, sizeof buf, "%lf\n", v);
   return std::string(buf, static_cast<size_t>(len));
-}
-uint64_t fnv1a(const std::string& text) {
-  uint64_t h = 0xcbf29ce484222325u;
-  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3u;
-  return h;
 }
 }  // namespace
 
@@ -112,7 +109,7 @@ TEST_F(Allocation, EveryVectorFailureEndsTheRun) {
   for (int k = 0; k < vectors; ++k) {
     EXPECT_EXIT(
         {
-          ecg_fail_allocation_after(k);
+          fail_vectors_after(k);
           uint64_t count;
           double step;
           generate_signal(&count, &step);
@@ -121,11 +118,12 @@ TEST_F(Allocation, EveryVectorFailureEndsTheRun) {
         ::testing::ExitedWithCode(255), assert_text("mallocVect", 75))
         << "vector " << k;
   }
-  ecg_fail_allocation_after(vectors);
+  fail_vectors_after(vectors);
   uint64_t count = 0;
   double step = 0.0;
   freeVect(generate_signal(&count, &step));
   EXPECT_EQ(count, 65772u);
+  EXPECT_EQ(test_alloc_requests(), vectors);
 
   EXPECT_EXIT(mallocVect(-1), ::testing::ExitedWithCode(255), assert_text("mallocVect", 75));
 }

@@ -91,7 +91,7 @@ TEST_F(Derived, RefusesImpossibleParameters) {
     ecg_params.internal_rate = c.internal_rate;
     ecg_params.output_rate = c.output_rate;
     ecg_params.state_dim = c.state_dim;
-    ecg_fail_allocation_after(0);
+    fail_vectors_after(0);
     EXPECT_EXIT(setup_generation(), ::testing::ExitedWithCode(255), assert_text("generate_signal", c.line))
         << c.what;
   }

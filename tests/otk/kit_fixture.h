@@ -1,27 +1,23 @@
-// kit_fixture.h - a headless kit started once per test program, output
-// capture, and running code that ends the process in a forked child.
+// kit_fixture.h - the kit's headless tests: a headless kit started once per
+// test program, output capture, and code that ends the process run in a
+// forked child.
 #ifndef TESTS_OTK_KIT_FIXTURE_H
 #define TESTS_OTK_KIT_FIXTURE_H
 
 #include "kit_core.h"
 
+#include "child_process.h"
+#include "headless_kit.h"
+#include "text_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 
-// Starts the headless kit (640 x 480) the first time it is called.
-void headless_kit();
-
-// What `action` writes on standard output.
-std::string stdout_of(const std::function<void()> &action);
-
-// Runs `body` in a forked child; collects its exit status (or -signal)
-// and what it wrote on standard output and standard error.
-struct ChildEnd {
-    int status = -100;
-    std::string out, err;
-};
+// Runs `body` in a forked child with the fixture's deadline; its exit
+// status (CHILD_BODY_RETURNED when it returns) and what it wrote on
+// standard output and standard error.
+using ChildEnd = ChildResult;
 ChildEnd in_child(const std::function<void()> &body);
 
 // Every test starts from a kit with nothing under the outer window and

@@ -4,12 +4,14 @@
 #include "kit_fixture.h"
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
 
 // A platform that records what the loop asks of it and can deliver events
-// from inside poll_events, as a real one does.
+// from inside poll_events, as a real one does; the kit's clock reads its
+// fake time.
 struct Recorder {
     int maps = 0, polls = 0, presents = 0, shows = 0;
     bool pending = false;  // submitted, not yet shown
@@ -36,25 +38,26 @@ void record_show() {
 }
 
 const OtkPlatform recording_platform = {
-    "recording",
-    [](int, int) { return true; },
-    [] { ++rec.maps; },
-    [] {
-        ++rec.polls;
-        if (rec.events) {
-            auto deliver = rec.events;
-            rec.events = nullptr;
-            deliver();
-        }
-    },
-    [](const OtkDrawList &l) {
-        record_submit(l);
-        record_show();
-    },
-    record_submit,
-    record_show,
-    [] { return rec.clock; },
-    [] {},
+    .name = "recording",
+    .open = [](int, int) { return true; },
+    .map = [] { ++rec.maps; },
+    .poll_events =
+        [] {
+            ++rec.polls;
+            if (rec.events) {
+                auto deliver = rec.events;
+                rec.events = nullptr;
+                deliver();
+            }
+        },
+    .present =
+        [](const OtkDrawList &l) {
+            record_submit(l);
+            record_show();
+        },
+    .submit = record_submit,
+    .show = record_show,
+    .close = [] {},
 };
 
 class Loop : public KitTest {
@@ -64,6 +67,7 @@ protected:
         saved = otk_kit.platform;
         otk_kit.platform = &recording_platform;
         rec = Recorder();
+        otk_test_set_clock([] { return rec.clock; });
         otk_test_reset_loop();
     }
     void TearDown() override {
@@ -81,7 +85,7 @@ void click_callback(void *arg) { clicked = *static_cast<int *>(arg); }
 }  // namespace
 
 TEST_F(Loop, TheFirstCheckMapsAndRepaintsThenOnlyRequestsAfterTheIntervalDo) {
-    const double i = otk_repaint_interval;
+    const double i = OTK_REPAINT_INTERVAL;
     struct Step {
         double t;
         bool request;
@@ -120,7 +124,7 @@ TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
         double interval;          // the wait that follows
     };
     const Case cases[] = {
-        {0.5, 0.0002, otk_repaint_interval},  // a graphics card: thirty a second
+        {0.5, 0.0002, OTK_REPAINT_INTERVAL},  // a graphics card: thirty a second
         {0.0, 0.002, 0.002 / 0.03},           // in between: 3 % of the time
         {0.0, 0.0065, 0.0065 / 0.03},         // software GL with multisampling
         {0.0, 0.13, 0.13 / 0.03},             // a huge window: seconds apart
@@ -130,7 +134,7 @@ TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
         otk_test_reset_loop();
         rec.present_cost = c.first_cost;
         EXPECT_EQ(OtkUpdateCheck(), 1);
-        EXPECT_DOUBLE_EQ(otk_repaint_interval_now(), otk_repaint_interval);
+        EXPECT_DOUBLE_EQ(otk_repaint_interval_now(), OTK_REPAINT_INTERVAL);
         rec.present_cost = c.cost;
         for (int k = 0; k < 40; ++k) {  // settle the smoothed cost
             rec.clock += 10;
@@ -199,7 +203,7 @@ TEST_F(Loop, FramesOfFiveMillisecondsKeepTheirPace) {
             rec.clock += 0.005;
         }
         if (c.most == 0) {
-            EXPECT_NEAR(repaints, rec.clock / otk_repaint_interval, 1.5);
+            EXPECT_NEAR(repaints, rec.clock / OTK_REPAINT_INTERVAL, 1.5);
         } else {
             EXPECT_GE(repaints, c.least);
             EXPECT_LE(repaints, c.most);
@@ -207,7 +211,7 @@ TEST_F(Loop, FramesOfFiveMillisecondsKeepTheirPace) {
         // The pauses set the pace; repainting adds at most the budget's share
         // (and the first two repaints, made before their cost is known).
         const double pauses = 0.005 * c.frames;
-        EXPECT_LE(rec.clock, pauses * (1 + otk_repaint_budget) + 2 * c.cost);
+        EXPECT_LE(rec.clock, pauses * (1 + OTK_REPAINT_BUDGET) + 2 * c.cost);
     }
 }
 
@@ -227,16 +231,33 @@ TEST_F(Loop, RemovalResizeAndExposeRequestARepaint) {
     }
 }
 
-// The clock can also be replaced without replacing the platform.
+// The clock is the kit's, not the platform's: whichever was installed last
+// drives the throttle.
 TEST_F(Loop, AnInjectedClockDrivesTheThrottle) {
     static double fake = 100;
     otk_test_set_clock([] { return fake; });
-    rec.clock = -1e9;  // ignored while the injected clock is set
+    rec.clock = -1e9;  // ignored once another clock is installed
     EXPECT_EQ(OtkUpdateCheck(), 1);
     Otk_ReDraw_Display();
     EXPECT_EQ(OtkUpdateCheck(), 0);
-    fake += 2 * otk_repaint_interval;
+    fake += 2 * OTK_REPAINT_INTERVAL;
     EXPECT_EQ(OtkUpdateCheck(), 1);
+}
+
+// With no clock installed the kit reads the system's monotonic clock, in
+// seconds, for the loop and the platforms alike.
+TEST(Clock, WithoutATestClockTheKitReadsTheMonotonicClock) {
+    auto monotonic = [] {
+        struct timespec ts;
+        EXPECT_EQ(clock_gettime(CLOCK_MONOTONIC, &ts), 0);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    };
+    otk_test_set_clock(nullptr);
+    const double before = monotonic();
+    const double t = otk_now();
+    const double after = monotonic();
+    EXPECT_GE(t, before);
+    EXPECT_LE(t, after);
 }
 
 // Clicks reach the topmost button under the pointer, inside OtkUpdateCheck,

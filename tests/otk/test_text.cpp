@@ -3,6 +3,8 @@
 // without a usable font.
 #include "kit_fixture.h"
 
+#include "test_alloc.h"
+
 #include <cmath>
 
 namespace {
@@ -198,13 +200,54 @@ TEST(Startup, NoUsableFontEndsWithAMessageAndStatusOne) {
     }
 }
 
+// Start-up takes the glyph cache's table, then the outer window, from the
+// kit's allocator; without either it ends with status 1.
+TEST(Startup, RunningOutOfMemoryEndsWithAMessageAndStatusOne) {
+    struct Case {
+        long allocations;  // before the one that fails
+        const char *message;
+    };
+    const Case cases[] = {
+        {0, "Error: Otk ran out of memory loading its font.\n"},
+        {1, "Otk Error: OtkInitWindow is out of memory.\nError: Otk ran out of memory at start-up.\n"},
+    };
+    for (const Case &c : cases) {
+        ChildEnd end = in_child([&] {
+            otk_font_release();
+            otk_kit = OtkKitState();
+            OtkOuterWindow = nullptr;
+            otk_set_allocator(test_alloc);
+            test_alloc_fail_after(c.allocations);
+            OtkInitHeadless(640, 480);
+        });
+        EXPECT_EQ(end.status, 1) << c.allocations;
+        EXPECT_EQ(end.out, c.message);
+    }
+}
+
+// The kit checks the size once, for every platform: each side 1 to 32767
+// pixels. A body that returns ends its child with 77.
 TEST(Startup, AWindowSizeThatCannotBeEndsWithStatusOne) {
-    ChildEnd end = in_child([] {
-        otk_font_release();
-        otk_kit = OtkKitState();
-        OtkOuterWindow = nullptr;
-        OtkInitHeadless(0, 480);
-    });
-    EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(end.out, "Error: Otk cannot make a window of 0 x 480 pixels.\n");
+    struct Case {
+        int width, height;
+        int status;
+        const char *message;
+    };
+    const Case cases[] = {
+        {0, 480, 1, "Error: Otk cannot make a window of 0 x 480 pixels.\n"},
+        {640, -1, 1, "Error: Otk cannot make a window of 640 x -1 pixels.\n"},
+        {32768, 480, 1, "Error: Otk cannot make a window of 32768 x 480 pixels.\n"},
+        {640, 32768, 1, "Error: Otk cannot make a window of 640 x 32768 pixels.\n"},
+        {32767, 1, 77, ""},
+    };
+    for (const Case &c : cases) {
+        ChildEnd end = in_child([&] {
+            otk_font_release();
+            otk_kit = OtkKitState();
+            OtkOuterWindow = nullptr;
+            OtkInitHeadless(c.width, c.height);
+        });
+        EXPECT_EQ(end.status, c.status) << c.width << " x " << c.height;
+        EXPECT_EQ(end.out, c.message);
+    }
 }

@@ -3,6 +3,8 @@
 // and running out of memory.
 #include "kit_fixture.h"
 
+#include "test_alloc.h"
+
 #include <vector>
 
 namespace {
@@ -259,7 +261,8 @@ TEST_F(Tree, AnObjectCannotBeAttachedBelowItself) {
 }
 
 // Every allocation of every making operation may fail: the operation says
-// so, returns nothing and leaves no half-made object behind.
+// so, returns nothing and leaves no half-made object behind. All of them
+// go through the kit's allocator hook.
 TEST_F(Tree, RunningOutOfMemoryLeavesNothingHalfMade) {
     struct Case {
         const char *name;
@@ -273,15 +276,39 @@ TEST_F(Tree, RunningOutOfMemoryLeavesNothingHalfMade) {
         {"Otk_Add_BoundingBox", 1, [] { return Otk_Add_BoundingBox(OtkOuterWindow, kRed, 1, 0, 0, 1, 1); }},
         {"OtkMakeTextLabel", 2, [] { return OtkMakeTextLabel(OtkOuterWindow, "t", kRed, 1, 1, 0, 0); }},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         for (int k = 0; k < c.allocations; ++k) {
             SCOPED_TRACE(std::string(c.name) + " failing allocation " + std::to_string(k));
-            otk_test_fail_allocation_after(k);
+            otk_set_allocator(test_alloc);  // also empties the pool: every object is new memory
+            test_alloc_fail_after(k);
             OtkObject *made = reinterpret_cast<OtkObject *>(1);
             EXPECT_EQ(stdout_of([&] { made = c.make(); }), "Otk Error: " + std::string(c.name) + " is out of memory.\n");
-            otk_test_fail_allocation_after(-1);
+            test_alloc_fail_after(-1);
             EXPECT_EQ(made, nullptr);
             EXPECT_EQ(OtkOuterWindow->children, nullptr);
             EXPECT_EQ(otk_live_objects(), live_at_start);
         }
+        SCOPED_TRACE(c.name);
+        otk_set_allocator(test_alloc);
+        test_alloc_fail_after(-1);
+        OtkObject *made = c.make();
+        EXPECT_NE(made, nullptr);
+        EXPECT_EQ(test_alloc_requests(), c.allocations);
+        Otk_RemoveObject(made);
+    }
+}
+
+// A removed object's memory is kept for the next one, but only until the
+// allocator changes: the pool goes back to the hook that made it.
+TEST_F(Tree, TheObjectPoolIsEmptiedWhenTheAllocatorChanges) {
+    otk_set_allocator(test_alloc);
+    test_alloc_fail_after(-1);
+    Otk_RemoveObject(OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 1, 1));
+    EXPECT_EQ(test_alloc_requests(), 1);
+    Otk_RemoveObject(OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 1, 1));
+    EXPECT_EQ(test_alloc_requests(), 1) << "the second panel reuses the first one's memory";
+    otk_set_allocator(test_alloc);
+    test_alloc_fail_after(0);
+    EXPECT_EQ(stdout_of([] { EXPECT_EQ(OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 1, 1), nullptr); }),
+              "Otk Error: OtkMakePanel is out of memory.\n");
 }

@@ -8,13 +8,11 @@
 // Convert it to look at it, e.g. `convert otk_gui_showcase.ppm x.png`.
 #include "otk.h"
 #include "otk_internal.h"
-#include "xvfb_server.h"
-
-#include <X11/Xlib.h>
+#include "child_process.h"
+#include "gui_test.h"
 
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 static void do_nothing(void *) {}
 
@@ -58,11 +56,17 @@ int main(int argc, char **argv) {
     server.export_display();
     OtkInitWindow(640, 480, 0, nullptr);
     build();
-    OtkUpdateCheck();
-    usleep(100000);
-    OtkUpdateCheck();  // let the server take the picture in
+    // Repaint until the server shows the frame: the middle of the plot
+    // panel, clear of grid and trace, is black.
     ScreenShot shot;
-    bool ok = take_screenshot(server.display(), shot) && write_ppm(shot, path);
+    bool ok = poll_until(
+                  [&] {
+                      Otk_ReDraw_Display();
+                      OtkUpdateCheck();
+                      return take_screenshot(server.display(), shot) && rgb_near(shot.at(320, 240), 0, 0, 0, 8);
+                  },
+                  10) &&
+              write_ppm(shot, path);
     otk_x11_platform.close();
     if (!ok) {
         fprintf(stderr, "showcase: could not write %s\n", path);

@@ -20,14 +20,9 @@
 #include "gui_test.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -59,26 +54,11 @@ void kit_main(const std::function<void()> &build, double seconds = 15) {
     _exit(3);
 }
 
-// The kit's top-level window on the private server (no window manager:
-// it is a direct child of the root).
-Window find_kit_window(Display *dpy) {
-    Window root_ret, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent, &children, &n)) return 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-        XWindowAttributes wa;
-        if (XGetWindowAttributes(dpy, children[i], &wa) && wa.map_state == IsViewable) found = children[i];
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 class Kit : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(test_server(), nullptr);
-        peer = XOpenDisplay(test_server()->display().c_str());
+        ASSERT_TRUE(test_server().ok()) << test_server().error();
+        peer = XOpenDisplay(test_server().display().c_str());
         ASSERT_NE(peer, nullptr);
     }
     void TearDown() override {
@@ -90,31 +70,18 @@ protected:
         child = std::make_unique<Child>([build] { kit_main(build); });
         ASSERT_TRUE(child->started());
         ASSERT_TRUE(child->wait_for_line("ready", 20)) << child->finish(0).err;
-        window = find_kit_window(peer);
+        window = wait_for_window(test_server().display(), 640, 480, 20).id;
         ASSERT_NE(window, 0u);
     }
     // A screenshot of the kit's window once `wanted` holds for it (the
     // child's last swap may still be on its way), or the last one taken.
     ScreenShot shot_when(const std::function<bool(const ScreenShot &)> &wanted) {
         ScreenShot s;
-        const double deadline = monotonic_seconds() + 3;
-        do {
-            take_screenshot(test_server()->display(), s, window);
-            if (s.width > 0 && wanted(s)) break;
-            usleep(20000);
-        } while (monotonic_seconds() < deadline);
+        poll_until([&] { return take_screenshot(test_server().display(), s, window) && wanted(s); }, 3);
         return s;
     }
-    void send_delete() { send_wm_protocol(peer, window, "WM_DELETE_WINDOW"); }
-    void click(int x, int y) {
-        Window unused;
-        int rx, ry;
-        XTranslateCoordinates(peer, window, DefaultRootWindow(peer), x, y, &rx, &ry, &unused);
-        XTestFakeMotionEvent(peer, DefaultScreen(peer), rx, ry, CurrentTime);
-        XTestFakeButtonEvent(peer, 1, True, CurrentTime);
-        XTestFakeButtonEvent(peer, 1, False, CurrentTime);
-        XSync(peer, False);
-    }
+    void send_delete() { send_wm_protocol(test_server().display(), window, "WM_DELETE_WINDOW"); }
+    void click(int x, int y) { click_in_window(test_server().display(), window, x, y); }
     Display *peer = nullptr;
     Window window = 0;
     std::unique_ptr<Child> child;
@@ -229,8 +196,8 @@ TEST_F(Kit, ClickOnAButtonRunsItsCallbackWithItsArgument) {
         static int argument = 42;
         OtkMakeButton(OtkOuterWindow, " Exit ", report_click, &argument, 45, 95, 10, 4);
     });
+    // The server hands the child both clicks in this order.
     click(20, 20);    // not on the button
-    usleep(100000);   // a few frames of the child
     click(320, 465);  // the middle of the button
     ChildResult r = child->finish(5);
     ASSERT_FALSE(r.timed_out);
@@ -255,7 +222,7 @@ TEST_F(Kit, DeleteWindowEndsTheProcessWithStatusZero) {
 // A burst of requests and checks repaints at most once per interval, never
 // blocks, and repaints nothing when nothing was requested.
 TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
-    ASSERT_NE(test_server(), nullptr);
+    ASSERT_TRUE(test_server().ok()) << test_server().error();
     ChildResult r = run_child(
         [] {
             OtkInitWindow(640, 480, 0, nullptr);
@@ -298,8 +265,8 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
     EXPECT_EQ(first, 1) << "the first check always repaints";
     // The interval is at least the pace, and longer as far as what a repaint
     // costs on this renderer asks; the kit reports what it settled on.
-    const double most = elapsed / otk_repaint_interval + 1;
-    const double least = elapsed / std::max(interval, otk_repaint_interval) - 1;
+    const double most = elapsed / OTK_REPAINT_INTERVAL + 1;
+    const double least = elapsed / std::max(interval, OTK_REPAINT_INTERVAL) - 1;
     EXPECT_LE(repaints, long(most)) << "repaints closer together than the interval";
     EXPECT_GE(repaints, long(least / 2)) << "requested repaints did not happen";
     EXPECT_GT(calls, 20 * repaints) << "checks between repaints should cost next to nothing";
@@ -310,7 +277,7 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
 // software; the kit then repaints seldom, so that the frames keep their
 // pace, instead of repainting nearly every frame.
 TEST(KitThrottle, AHugeWindowDoesNotRepaintEveryFrame) {
-    ASSERT_NE(test_server(), nullptr);
+    ASSERT_TRUE(test_server().ok()) << test_server().error();
     ChildResult r = run_child(
         [] {
             OtkInitWindow(3000, 3000, 0, nullptr);
@@ -383,46 +350,10 @@ TEST(KitFailure, ServerKilledUnderARunningKitEndsItPromptly) {
     EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos) << r.err;
 }
 
-// A server without GLX: the support library always turns GLX on, so this
-// one is started here, in the same way (-displayfd, no guessing).
-namespace {
-struct PlainServer {
-    pid_t pid = -1;
-    std::string display;
-    PlainServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            int null_fd = open("/dev/null", O_WRONLY);
-            if (null_fd >= 0) dup2(null_fd, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-                   "tcp", "-extension", "GLX", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string num;
-        char c;
-        struct pollfd p = {fds[0], POLLIN, 0};
-        while (poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') num.push_back(c);
-        close(fds[0]);
-        if (!num.empty()) display = ":" + num;
-    }
-    ~PlainServer() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-}  // namespace
-
 TEST(KitFailure, DisplayWithoutGlxWritesAnErrorAndEndsWithStatusOne) {
-    PlainServer plain;
-    ASSERT_FALSE(plain.display.empty()) << "could not start Xvfb without GLX";
-    ChildResult r = init_window_on(plain.display);
+    XvfbServer plain(640, 480, false);
+    ASSERT_TRUE(plain.ok()) << "could not start Xvfb without GLX";
+    ChildResult r = init_window_on(plain.display());
     ASSERT_FALSE(r.timed_out);
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_EQ(r.status, 1);

@@ -7,6 +7,7 @@
 //   3. Window and painting
 //   4. Events
 //   5. Failures: no display, the server going away
+//   6. Extension strings
 // gtest comes before the X headers, whose macros (None, Bool, ...) it
 // would otherwise trip over.
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include "gui_test.h"
 
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 #include <csignal>
 #include <cstdio>
@@ -73,13 +73,13 @@ void add_line(OtkDrawList &l, float x0, float y0, float x1, float y1, float widt
 class Platform : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!otk_x11.display && test_server()) opened = otk_x11_platform.open(640, 480);
+        if (!otk_x11.display && test_server().ok()) opened = otk_x11_platform.open(640, 480);
     }
     void SetUp() override {
-        ASSERT_NE(test_server(), nullptr);
+        ASSERT_TRUE(test_server().ok()) << test_server().error();
         ASSERT_TRUE(opened);
         rec = Recorded();
-        peer = XOpenDisplay(test_server()->display().c_str());
+        peer = XOpenDisplay(test_server().display().c_str());
         ASSERT_NE(peer, nullptr);
         otk_x11_platform.map();
         settle();
@@ -111,13 +111,9 @@ protected:
     bool paint_and_shoot(const OtkDrawList &list, ScreenShot &s, const char *ppm) {
         otk_x11_platform.present(list);
         XSync(otk_x11.display, False);
-        if (!take_screenshot(test_server()->display(), s, otk_x11.window)) return false;
+        if (!take_screenshot(test_server().display(), s, otk_x11.window)) return false;
         write_ppm(s, ppm);
         return true;
-    }
-    void root_position(int *x, int *y) {
-        Window child;
-        XTranslateCoordinates(peer, otk_x11.window, DefaultRootWindow(peer), 0, 0, x, y, &child);
     }
     Display *peer = nullptr;
     static bool opened;
@@ -217,14 +213,8 @@ TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
 // ---------------------------------------------------------------------------
 
 TEST_F(Platform, OnlyAButton1PressAndReleaseInsideTheWindowClick) {
-    int rx, ry;
-    root_position(&rx, &ry);
-    const int screen = DefaultScreen(peer);
-    auto click = [&](int button, int px, int py, int qx, int qy) {
-        XTestFakeMotionEvent(peer, screen, rx + px, ry + py, CurrentTime);
-        XTestFakeButtonEvent(peer, unsigned(button), True, CurrentTime);
-        XTestFakeMotionEvent(peer, screen, rx + qx, ry + qy, CurrentTime);
-        XTestFakeButtonEvent(peer, unsigned(button), False, CurrentTime);
+    auto click = [&](unsigned button, int px, int py, int qx, int qy) {
+        ASSERT_TRUE(drag_in_window(test_server().display(), otk_x11.window, button, px, py, qx, qy));
         settle();
     };
     click(3, 100, 100, 100, 100);  // another button
@@ -238,8 +228,8 @@ TEST_F(Platform, OnlyAButton1PressAndReleaseInsideTheWindowClick) {
 
 TEST_F(Platform, DeleteWindowMessageIsTheCloseEvent) {
     // Another protocol message first: not a close.
-    ASSERT_TRUE(send_wm_protocol(peer, otk_x11.window, "WM_TAKE_FOCUS"));
-    ASSERT_TRUE(send_wm_protocol(peer, otk_x11.window, "WM_DELETE_WINDOW"));
+    ASSERT_TRUE(send_wm_protocol(test_server().display(), otk_x11.window, "WM_TAKE_FOCUS"));
+    ASSERT_TRUE(send_wm_protocol(test_server().display(), otk_x11.window, "WM_DELETE_WINDOW"));
     settle();
     ASSERT_TRUE(pump_until([] { return rec.closes > 0; }));
     EXPECT_EQ(rec.closes, 1);
@@ -251,7 +241,7 @@ TEST_F(Platform, DeleteWindowMessageIsTheCloseEvent) {
 
 // Exit codes of the child name the step that went wrong.
 TEST(PlatformLifecycle, MapsOnDemandClosesAndOpensAgain) {
-    ASSERT_NE(test_server(), nullptr);
+    ASSERT_TRUE(test_server().ok()) << test_server().error();
     ChildResult r = run_child(
         [] {
             forget_inherited_connection();
@@ -265,11 +255,7 @@ TEST(PlatformLifecycle, MapsOnDemandClosesAndOpensAgain) {
             XGetWindowAttributes(otk_x11.display, otk_x11.window, &wa);
             if (wa.map_state != IsViewable) _exit(13);
             // The server asks for the first paint of a newly mapped window.
-            for (int i = 0; i < 300 && rec.exposes == 0; ++i) {
-                otk_x11_platform.poll_events();
-                usleep(10000);
-            }
-            if (rec.exposes == 0) _exit(14);
+            if (!poll_until([] { return otk_x11_platform.poll_events(), rec.exposes > 0; }, 3)) _exit(14);
             otk_x11_platform.close();
             if (otk_x11.display || otk_x11.window) _exit(15);
             otk_x11_platform.close();  // a second close does nothing
@@ -331,4 +317,36 @@ TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
     EXPECT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos) << r.err;
+}
+
+// ---------------------------------------------------------------------------
+// 6. Extension strings
+// ---------------------------------------------------------------------------
+
+// An extension is named by a whole word of the list: a longer name that
+// starts with it (the tear variant of swap control) is another extension,
+// and so is one that ends with it.
+TEST(ExtensionString, OnlyAWholeWordNamesTheExtension) {
+    const char *const name = "GLX_EXT_swap_control";
+    struct Case {
+        const char *list;
+        bool has;
+    };
+    const Case cases[] = {
+        {"GLX_EXT_swap_control", true},
+        {"GLX_EXT_swap_control GLX_ARB_multisample", true},                            // first
+        {"GLX_ARB_multisample GLX_EXT_swap_control GLX_SGI_make_current_read", true},  // middle
+        {"GLX_ARB_multisample GLX_EXT_swap_control", true},                            // last
+        {"GLX_ARB_multisample GLX_EXT_swap_control ", true},                           // trailing space
+        {"GLX_EXT_swap_control_tear", false},                                          // a longer name alone
+        {"GLX_EXT_swap_control_tear GLX_ARB_multisample", false},
+        {"GLX_EXT_swap_control_tear GLX_EXT_swap_control", true},                      // after a longer one
+        {"XGLX_EXT_swap_control", false},                                              // ends with the name
+        {"GLX_ARB_multisample MY_GLX_EXT_swap_control", false},
+        {"GLX_EXT_swap", false},                                                       // a shorter one
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(otk_glx_has_extension(c.list, name), c.has) << (c.list ? c.list : "(null)");
 }

@@ -1,18 +1,21 @@
-// child_process.cpp - forked children with captured output and a time limit.
+// child_process.cpp - forked children with captured output and a deadline.
 //
 // Sections
-//   1. The clock and scratch files
+//   1. The clock, polling and scratch files
 //   2. Starting a child: a function, a program
 //   3. The waiting loop and the waits built on it
 #include "child_process.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -21,13 +24,23 @@
 extern char **environ;
 
 // ---------------------------------------------------------------------------
-// 1. The clock and scratch files
+// 1. The clock, polling and scratch files
 // ---------------------------------------------------------------------------
 
 double monotonic_seconds() {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);  // cannot fail for this clock
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+bool poll_until(const std::function<bool()> &done, double seconds) {
+    const double deadline = monotonic_seconds() + seconds;
+    for (;;) {
+        if (done()) return true;
+        if (monotonic_seconds() >= deadline) return false;
+        // The pause only spaces the checks out; the deadline bounds the wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 namespace {
@@ -40,7 +53,8 @@ std::vector<std::string> &scratch() {
         // Newest first, so that files go before the directories they are in.
         atexit([] {
             for (auto it = scratch().rbegin(); it != scratch().rend(); ++it) {
-                if (unlink(it->c_str()) != 0) rmdir(it->c_str());
+                std::error_code ignored;  // what cannot be removed stays
+                std::filesystem::remove_all(*it, ignored);
             }
         });
     }
@@ -89,10 +103,12 @@ std::string temp_dir() {
 // 2. Starting a child
 // ---------------------------------------------------------------------------
 
-// Forks with standard output and error going to two new pipes. Returns 0
-// in the child, the child's id in the parent, -1 (with the reason in
-// result_.err) when there is no child.
-pid_t Child::start_fork() {
+// Forks with standard output and error set up as `opt` says: captured in
+// two new pipes, or a file, or a pipe that nobody reads. Returns 0 in the
+// child, the child's id in the parent, -1 (with the reason in result_.err)
+// when there is no child. Descriptors to be closed stay open here, so that
+// nothing opened later in the child takes their numbers.
+pid_t Child::start_fork(const ChildOptions &opt) {
     reaped_ = true;  // until there is a child to wait for
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
@@ -105,17 +121,29 @@ pid_t Child::start_fork() {
         close(out[1]);
         return -1;
     }
+    // Closed before the fork, so that even the child's first write meets
+    // a pipe without a reader.
+    if (opt.stdout_unread) {
+        close(out[0]);
+        out[0] = -1;
+    }
     // What this process has buffered must not be written again by the child.
     fflush(stdout);
     fflush(stderr);
     pid_t pid = fork();
     if (pid < 0) {
         result_.err = errno_text("fork");
-        for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            if (fd >= 0) close(fd);
         return -1;
     }
     if (pid == 0) {
         if (dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
+        if (!opt.stdout_path.empty()) {
+            int fd = open(opt.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+            close(fd);
+        }
         // A program would lose them at exec; a function must close them.
         for (int fd : {out[0], out[1], err[0], err[1]})
             if (fd > 2) close(fd);
@@ -133,25 +161,38 @@ pid_t Child::start_fork() {
 
 Child::Child(const std::function<void()> &body, double timeout_s)
     : deadline_(monotonic_seconds() + timeout_s) {
-    if (start_fork() != 0) return;
+    if (start_fork(ChildOptions()) != 0) return;
     body();
     fflush(stdout);
     fflush(stderr);
-    _exit(0);
+    _exit(CHILD_BODY_RETURNED);
 }
+
+namespace {
+
+// The test program's environment with `changes` applied.
+std::vector<std::string> child_environment(const std::vector<std::string> &changes) {
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) env.push_back(*e);
+    for (const std::string &change : changes) {
+        const std::string name = change.substr(0, change.find('=')) + "=";
+        std::erase_if(env, [&](const std::string &e) { return e.compare(0, name.size(), name) == 0; });
+        if (change.find('=') != std::string::npos) env.push_back(change);
+    }
+    return env;
+}
+
+}  // namespace
 
 Child::Child(const std::vector<std::string> &argv, const ChildOptions &opt)
     : deadline_(monotonic_seconds() + opt.timeout_s) {
     // Arguments and environment are made here: between fork and exec the
     // child makes only async-signal-safe calls.
-    std::vector<char *> args;
+    std::vector<std::string> env_text = child_environment(opt.env);
+    std::vector<char *> args, env;
     for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
-    std::string display = "DISPLAY=" + opt.display;
-    std::vector<char *> env;
-    for (char **e = environ; *e; ++e)
-        if (strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
-    if (!opt.display.empty()) env.push_back(display.data());
+    for (auto &e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
 
     if (args.size() < 2) {
@@ -159,15 +200,24 @@ Child::Child(const std::vector<std::string> &argv, const ChildOptions &opt)
         result_.err = "no program to run";
         return;
     }
-    if (start_fork() != 0) return;
-    if (opt.stdin_path.empty()) {
-        close(0);  // after the pipes are in place, so that none of them becomes 0
-    } else {
+    if (start_fork(opt) != 0) return;
+    if (!opt.stdin_path.empty()) {
         int in = open(opt.stdin_path.c_str(), O_RDONLY);
         if (in < 0 || dup2(in, 0) < 0) _exit(126);
         if (in != 0) close(in);
     }
-    execve(args[0], args.data(), env.data());
+    // Last, so that no descriptor opened above takes one of these numbers.
+    if (opt.stdin_path.empty()) close(0);
+    for (int fd : opt.closed) close(fd);
+    // The disposition is set either way: an ignored SIGPIPE would be
+    // inherited through exec from whatever started the tests.
+    if (signal(SIGPIPE, opt.ignore_sigpipe ? SIG_IGN : SIG_DFL) == SIG_ERR) _exit(126);
+    if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(126);
+    for (const auto &[resource, value] : opt.limits) {
+        const struct rlimit lim = {value, value};
+        if (setrlimit(resource, &lim) != 0) _exit(126);
+    }
+    execvpe(args[0], args.data(), env.data());
     _exit(127);
 }
 

@@ -1,10 +1,11 @@
 // child_process.h - children of a test program with their standard output
-// and error captured and a time limit, so that a hang fails the test
-// instead of stalling the suite. Two ways in:
+// and error captured and a deadline, so that a hang fails the test instead
+// of stalling the suite. Two ways in:
 //   - a function run in a forked child (code that ends the process, or
 //     that must end when the X server goes away);
-//   - one of our programs, with standard input from a file (or closed) and
-//     a DISPLAY of the test's choosing.
+//   - one of our programs, with its standard descriptors, signal
+//     disposition, resource limits, working folder and environment as the
+//     test sets them.
 // Both are waited for by the same loop, which reads the pipes while it
 // waits. Between waits nothing reads them: a child that writes more than a
 // pipe holds (64 KiB) in the meantime pauses until the next wait.
@@ -13,32 +14,49 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 struct ChildResult {
     bool started = false;    // the fork succeeded (err says why not)
-    bool timed_out = false;  // killed by us at the time limit
+    bool timed_out = false;  // killed by us at the deadline
     bool exited = false;     // ended through exit/_exit (else by a signal)
     int status = -1;         // exit status when `exited`
     int signal = 0;          // terminating signal otherwise
     std::string out, err;    // what it wrote on standard output and error
 };
 
+// The status of a function child whose function returned instead of
+// ending the process: code under test that should have ended it did not.
+constexpr int CHILD_BODY_RETURNED = 77;
+
+// A program child's surroundings. Standard output and error are captured
+// unless a field below says otherwise.
 struct ChildOptions {
     std::string stdin_path = "/dev/null";  // "" closes descriptor 0
-    std::string display;                   // "" removes DISPLAY
+    std::string stdout_path;     // this file instead (created or truncated; opened
+                                 // before the change to `cwd`)
+    bool stdout_unread = false;  // a pipe whose reading end is closed before the start
+    std::vector<int> closed;     // descriptors closed last, after the redirections
+    bool ignore_sigpipe = false; // SIGPIPE ignored, else its default action
+    // setrlimit(resource, soft = hard) each; the first member has the type
+    // setrlimit takes (an enumeration with the C library's GNU extensions).
+    std::vector<std::pair<decltype(RLIMIT_AS), rlim_t>> limits;
+    std::vector<std::string> env;  // "NAME=value" sets NAME, "NAME" removes it
+    std::string cwd;               // working folder ("": the test's own)
     double timeout_s = 60;
 };
 
 class Child {
 public:
-    // Runs `body` in a forked child; if it returns, the child ends with 0.
-    // Standard input is the test program's.
+    // Runs `body` in a forked child; if it returns, the child ends with
+    // CHILD_BODY_RETURNED. Standard input is the test program's.
     explicit Child(const std::function<void()> &body, double timeout_s = 60);
-    // Runs the program argv[0] (a path, not searched for) with `argv`. A
-    // child that cannot set up its input or output ends with 126, one
-    // whose program cannot be run with 127.
+    // Runs the program argv[0] (looked up in PATH unless it holds a slash)
+    // with `argv`. A child that cannot set up its surroundings ends with
+    // 126, one whose program cannot be run with 127.
     Child(const std::vector<std::string> &argv, const ChildOptions &opt);
     ~Child();  // kills a child still running
     Child(const Child &) = delete;
@@ -55,11 +73,11 @@ public:
     // Waits up to `seconds` for the child to end (SIGKILL after that) and
     // collects the rest of its output.
     ChildResult finish(double seconds);
-    // The same, up to the time limit given at the start.
+    // The same, up to the deadline given at the start.
     ChildResult wait();
 
 private:
-    pid_t start_fork();
+    pid_t start_fork(const ChildOptions &opt);
     bool pump(double deadline, const std::function<bool()> &done);
     void drain(int timeout_ms);
     bool reap(bool block);
@@ -72,18 +90,23 @@ private:
     ChildResult result_;
 };
 
-// Convenience: start the child and wait for it within its time limit.
-ChildResult run_child(const std::function<void()> &body, double seconds);
+// Convenience: start the child and wait for it up to its deadline.
+ChildResult run_child(const std::function<void()> &body, double seconds = 60);
 ChildResult run_child(const std::vector<std::string> &argv, const ChildOptions &opt = {});
 
 // Seconds on the monotonic clock, for the tests' own deadlines.
 double monotonic_seconds();
 
+// Calls `done` until it holds or `seconds` pass, pausing a few
+// milliseconds between calls; true when it held. The one way tests wait
+// for something they cannot be told about.
+bool poll_until(const std::function<bool()> &done, double seconds);
+
 // A scratch file holding `text` ("" when it cannot be written); removed
 // when the test program ends.
 std::string temp_file(const std::string &text);
-// A scratch directory ("" when it cannot be made); removed when the test
-// program ends.
+// A scratch directory ("" when it cannot be made); removed, with what is
+// left in it, when the test program ends.
 std::string temp_dir();
 
 #endif

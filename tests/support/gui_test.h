@@ -1,7 +1,9 @@
-// gui_test.h - what the kit's GUI test programs share: one private Xvfb for
-// the whole program and pixel comparisons that say what they found.
-// Linking `gui_test_main` gives the program a main() that starts the server
-// before the first test (and exports DISPLAY) and stops it after the last.
+// gui_test.h - what GUI tests do on a private X server: take pictures of
+// the screen and compare pixels, find a program's window, and act on it as
+// a user (XTest clicks) or a window manager (WM_PROTOCOLS messages) would.
+// Every helper opens its own short connection to `display` and waits until
+// the server has done what was asked before it returns. The server itself
+// is in xvfb_server.h.
 #ifndef TESTS_SUPPORT_GUI_TEST_H
 #define TESTS_SUPPORT_GUI_TEST_H
 
@@ -10,13 +12,48 @@
 #include "xvfb_server.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
-// The program's server (1024 x 768); null outside the tests.
-XvfbServer *test_server();
+// An RGB picture of the whole screen (or of one window) taken with
+// XGetImage: width * height * 3 bytes, rows top to bottom.
+struct ScreenShot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t *at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+};
+
+// Takes a picture of the root window of `display` (or of the window with id
+// `window` when it is not 0). False when the display cannot be opened or
+// the window is gone.
+bool take_screenshot(const std::string &display, ScreenShot &out, unsigned long window = 0);
+// Writes a binary PPM (convert it to PNG to look at it).
+bool write_ppm(const ScreenShot &shot, const std::string &path);
 
 // Whether each of the pixel's red, green and blue lies within `tol` of r, g, b.
 bool rgb_near(const uint8_t *px, int r, int g, int b, int tol);
 // The same for pixel (x, y) of `s`, naming its colour when it fails.
 ::testing::AssertionResult pixel_near(const ScreenShot &s, int x, int y, int r, int g, int b, int tol);
+
+struct FoundWindow {
+    unsigned long id = 0;  // 0: none found
+    int x = 0, y = 0;      // top-left corner on the root window
+    int width = 0, height = 0;
+};
+
+// Waits up to timeout_s for a mapped top-level window of width x height
+// (with no window manager, a direct child of the root).
+FoundWindow wait_for_window(const std::string &display, int width, int height, double timeout_s);
+
+// Presses mouse button `button` at (x, y) of `window` and releases it at
+// (to_x, to_y), with XTest. False when the server has no XTest.
+bool drag_in_window(const std::string &display, unsigned long window, unsigned button, int x, int y,
+                    int to_x, int to_y);
+// A left click: pressed and released at (x, y) of `window`.
+bool click_in_window(const std::string &display, unsigned long window, int x, int y);
+
+// Sends `window` the window manager's WM_PROTOCOLS message `protocol` (for
+// example "WM_DELETE_WINDOW", the close request).
+bool send_wm_protocol(const std::string &display, unsigned long window, const char *protocol);
 
 #endif

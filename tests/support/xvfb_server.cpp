@@ -1,13 +1,10 @@
-// xvfb_server.cpp - start and stop a private Xvfb; grab screen pixels; send
-// what a window manager would.
+// xvfb_server.cpp - start and stop a private Xvfb.
 #include "xvfb_server.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "child_process.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -15,21 +12,27 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
-XvfbServer::XvfbServer(int width, int height) {
+XvfbServer::XvfbServer(int width, int height, bool glx) {
     int fds[2];
     if (pipe(fds) != 0) {
         error_ = std::string("pipe: ") + strerror(errno);
         return;
     }
     // The read end must not leak into the server; the write end must.
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    if (fcntl(fds[0], F_SETFD, FD_CLOEXEC) != 0) {
+        error_ = std::string("fcntl: ") + strerror(errno);
+        close(fds[0]);
+        close(fds[1]);
+        return;
+    }
     std::string fd = std::to_string(fds[1]);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen,
-                                     "-nolisten", "tcp", "-noreset", "+extension", "GLX"};
+                                     "-nolisten", "tcp", "-noreset", glx ? "+extension" : "-extension", "GLX"};
     std::vector<char *> argv;
     for (auto &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -49,6 +52,7 @@ XvfbServer::XvfbServer(int width, int height) {
         return;
     }
     pid_ = pid;
+    owner_ = getpid();
 
     // Read "N\n"; give up after 20 s or when the server dies.
     std::string num;
@@ -74,64 +78,31 @@ XvfbServer::XvfbServer(int width, int height) {
 XvfbServer::~XvfbServer() { stop(); }
 
 void XvfbServer::stop() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        int status;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    // A forked child that ends through exit() runs this too: only the
+    // process that started the server stops it.
+    if (pid_ <= 0 || getpid() != owner_) return;
+    kill(pid_, SIGTERM);
+    const pid_t pid = pid_;
+    pid_ = -1;
+    auto ended = [pid] {
+        pid_t r = waitpid(pid, nullptr, WNOHANG);
+        return r == pid || (r < 0 && errno != EINTR);
+    };
+    if (!poll_until(ended, 5)) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
-        pid_ = -1;
     }
 }
 
 void XvfbServer::export_display() const { setenv("DISPLAY", display_.c_str(), 1); }
 
-bool take_screenshot(const std::string &display, ScreenShot &out, unsigned long window) {
-    Display *dpy = XOpenDisplay(display.c_str());
-    if (!dpy) return false;
-    Window w = window ? window : DefaultRootWindow(dpy);
-    XWindowAttributes attr;
-    if (!XGetWindowAttributes(dpy, w, &attr)) {
-        XCloseDisplay(dpy);
-        return false;
-    }
-    XImage *img = XGetImage(dpy, w, 0, 0, attr.width, attr.height, AllPlanes, ZPixmap);
-    if (!img) {
-        XCloseDisplay(dpy);
-        return false;
-    }
-    out.width = attr.width;
-    out.height = attr.height;
-    out.rgb.assign(size_t(out.width) * out.height * 3, 0);
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            unsigned long px = XGetPixel(img, x, y);
-            uint8_t *d = &out.rgb[(size_t(y) * out.width + x) * 3];
-            d[0] = uint8_t((px & img->red_mask) >> __builtin_ctzl(img->red_mask));
-            d[1] = uint8_t((px & img->green_mask) >> __builtin_ctzl(img->green_mask));
-            d[2] = uint8_t((px & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
-        }
-    XDestroyImage(img);
-    XCloseDisplay(dpy);
-    return true;
-}
-
-bool write_ppm(const ScreenShot &shot, const std::string &path) {
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    fprintf(f, "P6\n%d %d\n255\n", shot.width, shot.height);
-    size_t n = fwrite(shot.rgb.data(), 1, shot.rgb.size(), f);
-    return fclose(f) == 0 && n == shot.rgb.size();
-}
-
-bool send_wm_protocol(Display *dpy, unsigned long window, const char *protocol) {
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = window;
-    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = long(XInternAtom(dpy, protocol, False));
-    ev.xclient.data.l[1] = CurrentTime;
-    bool ok = XSendEvent(dpy, window, False, NoEventMask, &ev) != 0;
-    XSync(dpy, False);
-    return ok;
+XvfbServer &test_server() {
+    // Made on first use, so that listing the tests starts no server, and
+    // destroyed at exit, after whatever was set to run at exit once it
+    // stood (the kit's own close among it).
+    static XvfbServer server;
+    static const bool exported = (server.ok() && (server.export_display(), true));
+    (void)exported;
+    return server;
 }

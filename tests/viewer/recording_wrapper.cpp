@@ -1,7 +1,7 @@
 // recording_wrapper.cpp - the recording stand-in for xwin_otk_plot.
 #include "recording_wrapper.h"
 
-#include "wavescope.h"
+#include "frame_loop.h"
 #include "xwin_otk_plot.h"
 
 std::vector<WrapperCall> wrapper_calls;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "recording_wrapper.h"
-#include "wavescope.h"
+#include "frame_loop.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(DrawSignal, FrameSequenceAndMessages) {
     }
 }
 
-TEST(DrawSignal, RangeIgnoresNotANumber) {
+TEST(DrawSignal, RangeIgnoresWhatIsNotFinite) {
     const float nan = std::nanf("");
     const float inf = INFINITY;
     struct {
@@ -105,7 +105,16 @@ TEST(DrawSignal, RangeIgnoresNotANumber) {
         {"nan first and last", {nan, 0.5f, -0.25f, nan}, -0.25f, 0.5f, "[ -0.250000, 0.500000 ]"},
         {"one sample", {0.75f}, 0.75f, 0.75f, "[ 0.750000, 0.750000 ]"},
         {"constant", {2, 2, 2}, 2, 2, "[ 2.000000, 2.000000 ]"},
-        {"infinities", {1, inf, -inf}, -inf, inf, "[ -inf, inf ]"},
+        // Infinite samples are gaps like nan: the range is the finite one.
+        {"infinities among finite", {1, inf, -inf, 0.5f}, 0.5f, 1, "[ 0.500000, 1.000000 ]"},
+        {"inf first and last", {inf, -2, 3, -inf}, -2, 3, "[ -2.000000, 3.000000 ]"},
+        {"huge but finite", {FLT_MAX, -FLT_MAX, inf}, -FLT_MAX, FLT_MAX,
+         "[ -340282346638528859811704183484516925440.000000, "
+         "340282346638528859811704183484516925440.000000 ]"},
+        // With no finite sample at all the plain comparison stands.
+        {"only infinities", {inf, nan, -inf}, -inf, inf, "[ -inf, inf ]"},
+        {"only +inf", {inf, inf}, FLT_MAX, inf,
+         "[ 340282346638528859811704183484516925440.000000, inf ]"},
         // Nothing replaces the starting bounds: the range stays inverted.
         {"only nan", {nan, nan}, FLT_MAX, -FLT_MAX,
          "[ 340282346638528859811704183484516925440.000000, "

@@ -8,22 +8,16 @@
 #include <string>
 
 #include "child_process.h"
-#include "gui_support.h"
-#include "xvfb_server.h"
+#include "gui_test.h"
 
 namespace {
 
 const std::string kProgram = WAVESCOPE_PROGRAM;
 
-XvfbServer &server() {
-    static XvfbServer s;
-    return s;
-}
-
 class Gui : public testing::Test {
 protected:
     void SetUp() override {
-        if (!server().ok()) GTEST_SKIP() << "no Xvfb: " << server().error();
+        if (!test_server().ok()) GTEST_SKIP() << "no Xvfb: " << test_server().error();
     }
 };
 
@@ -39,10 +33,10 @@ std::string signal_text(int n, double (*f)(int)) {
 
 double wave(int i) { return 0.4 + 0.8 * std::sin(i * 0.05); }
 
-// On the tests' server, standard input from /dev/null.
-ChildOptions viewer_options(double timeout_s) {
+// On `display` (the tests' server), standard input from /dev/null.
+ChildOptions viewer_options(double timeout_s, const std::string &display = test_server().display()) {
     ChildOptions opt;
-    opt.display = server().display();
+    opt.env = {"DISPLAY=" + display};
     opt.timeout_s = timeout_s;
     return opt;
 }
@@ -79,7 +73,7 @@ TEST_F(Gui, OddSignalsEndNormally) {
         {"one sample", "0.25\n", "[ 0.250000, 0.250000 ]"},
         {"largest floats", signal_text(1040, [](int i) { return i % 2 ? 3e38 : -3e38; }), nullptr},
         {"nan among the values", "1\nnan\n2\nnan\n3\n", "[ 1.000000, 3.000000 ]"},
-        {"inf among the values", "1\ninf\n2\n-inf\n3\n", "[ -inf, inf ]"},
+        {"inf among the values", "1\ninf\n2\n-inf\n3\n", "[ 1.000000, 3.000000 ]"},
         {"only nan", "nan\nnan\n", nullptr},
     };
     for (const auto &c : cases) {
@@ -108,7 +102,7 @@ TEST_F(Gui, InputFailuresOpenNoWindow) {
 
 TEST_F(Gui, NoDisplayEndsWithStatusOne) {
     ChildOptions opt;
-    opt.display = "";  // DISPLAY removed
+    opt.env = {"DISPLAY"};  // removed
     ChildResult r = run_child({kProgram, temp_file("1\n2\n3\n")}, opt);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.status, 1);
@@ -129,7 +123,7 @@ struct Running {
     Child child;
     FoundWindow window;
     Running() : child({kProgram, long_signal()}, viewer_options(60)) {
-        window = wait_for_window(server().display(), 640, 480, 30);
+        window = wait_for_window(test_server().display(), 640, 480, 30);
     }
 };
 
@@ -137,7 +131,7 @@ TEST_F(Gui, ExitButtonEndsWithStatusZero) {
     Running run;
     ASSERT_NE(run.window.id, 0u) << run.child.err_so_far();
     // The button: left 45 %, top 95 %, 10 % x 4 % of the window; its centre.
-    ASSERT_TRUE(click_in_window(server().display(), run.window, 640 * 50 / 100, 480 * 97 / 100));
+    ASSERT_TRUE(click_in_window(test_server().display(), run.window.id, 640 * 50 / 100, 480 * 97 / 100));
     ChildResult r = run.child.wait();
     ASSERT_FALSE(r.timed_out) << "the click did not end the program";
     ASSERT_TRUE(r.exited);
@@ -148,7 +142,7 @@ TEST_F(Gui, ExitButtonEndsWithStatusZero) {
 TEST_F(Gui, WindowManagerCloseEndsWithStatusZero) {
     Running run;
     ASSERT_NE(run.window.id, 0u) << run.child.err_so_far();
-    ASSERT_TRUE(send_delete_window(server().display(), run.window));
+    ASSERT_TRUE(send_wm_protocol(test_server().display(), run.window.id, "WM_DELETE_WINDOW"));
     ChildResult r = run.child.wait();
     ASSERT_FALSE(r.timed_out) << "the close request did not end the program";
     ASSERT_TRUE(r.exited);
@@ -160,9 +154,7 @@ TEST_F(Gui, WindowManagerCloseEndsWithStatusZero) {
 TEST_F(Gui, ServerGoingAwayEndsTheProgramPromptly) {
     XvfbServer own;
     ASSERT_TRUE(own.ok()) << own.error();
-    ChildOptions opt = viewer_options(30);
-    opt.display = own.display();
-    Child child({kProgram, long_signal()}, opt);
+    Child child({kProgram, long_signal()}, viewer_options(30, own.display()));
     ASSERT_NE(wait_for_window(own.display(), 640, 480, 30).id, 0u) << child.err_so_far();
     own.stop();
     ChildResult r = child.finish(10);

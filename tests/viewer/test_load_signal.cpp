@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "child_process.h"
-#include "wavescope.h"
+#include "signal_loader.h"
+#include "test_alloc.h"
 
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::nanf("");
+constexpr float FLOAT_INF = std::numeric_limits<float>::infinity();
+const float FLOAT_NAN = std::nanf("");
 
 struct Loaded {
     bool rejected;
@@ -40,7 +41,7 @@ Loaded load_text(const std::string &text) {
     fclose(f);
     r.rejected = store == nullptr;
     if (store) r.values.assign(store, store + r.count);
-    free(store);
+    release_signal(store);
     return r;
 }
 
@@ -64,8 +65,8 @@ const std::vector<TextCase> &text_cases() {
         {"exponents and signs", "1e3 -2.5E-2 +4 .5", false, {1000, -0.025f, 4, 0.5f}, 0},
         {"hexadecimal float", "0x1p3", false, {8}, 0},
         {"nan and inf spellings", "nan inf -inf infinity NAN -Inf", false,
-         {kNaN, kInf, -kInf, kInf, kNaN, -kInf}, 0},
-        {"beyond single precision", "1e39 -1e39 1e-50", false, {kInf, -kInf, 0}, 0},
+         {FLOAT_NAN, FLOAT_INF, -FLOAT_INF, FLOAT_INF, FLOAT_NAN, -FLOAT_INF}, 0},
+        {"beyond single precision", "1e39 -1e39 1e-50", false, {FLOAT_INF, -FLOAT_INF, 0}, 0},
         {"six-decimal text rounds to the nearest float", "-0.400000\n1.200000\n", false,
          {-0.4000000059604645f, 1.2000000476837158f}, 0},
         {"empty", "", false, {}, 0},
@@ -115,7 +116,7 @@ TEST(Loader, StreamAlreadyAtEndGivesAnEmptyStore) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "DEBUG: Loaded signal size: 0\n");
     EXPECT_NE(store, nullptr);
     EXPECT_EQ(count, 0);
-    free(store);
+    release_signal(store);
     fclose(f);
 }
 
@@ -143,7 +144,7 @@ TEST(Loader, VeryLongTokensAreReadAsOneNumber) {
     struct {
         std::string text;
         float value;
-    } cases[] = {{digits, kInf}, {"-" + digits + "\n", -kInf}, {zeros, 0.f}};
+    } cases[] = {{digits, FLOAT_INF}, {"-" + digits + "\n", -FLOAT_INF}, {zeros, 0.f}};
     for (const auto &c : cases) {
         Loaded r = load_text(c.text);
         ASSERT_FALSE(r.rejected);
@@ -170,16 +171,15 @@ TEST(Loader, MillionsOfSamplesLoadWhole) {
     EXPECT_EQ(r.err, "DEBUG: Loaded signal size: 3000000\n");
 }
 
-// --- growth of the store, observed through the allocator seam -------------
+// --- growth of the store, observed through the allocator hook -------------
 
+// The sizes of the store's requests for memory, in order; the requests
+// themselves go on to the test allocator.
 std::vector<size_t> alloc_sizes;
-int fail_at_call = -1;  // 0-based index of the allocator call to fail
 
-void *counting_realloc(void *p, size_t n) {
-    int call = int(alloc_sizes.size());
-    alloc_sizes.push_back(n);
-    if (call == fail_at_call) return nullptr;
-    return realloc(p, n);
+void *recording_alloc(void *p, size_t n) {
+    if (n != 0) alloc_sizes.push_back(n);
+    return test_alloc(p, n);
 }
 
 std::string numbers(int n) {
@@ -192,10 +192,13 @@ class LoaderGrowth : public testing::Test {
 protected:
     void SetUp() override {
         alloc_sizes.clear();
-        fail_at_call = -1;
-        wavescope_realloc = counting_realloc;
+        test_alloc_fail_after(-1);
+        wavescope_set_allocator(recording_alloc);
     }
-    void TearDown() override { wavescope_realloc = realloc; }
+    void TearDown() override {
+        wavescope_set_allocator(nullptr);
+        test_alloc_fail_after(-1);
+    }
 };
 
 TEST_F(LoaderGrowth, DoublesFrom128WhenFull) {
@@ -211,6 +214,7 @@ TEST_F(LoaderGrowth, DoublesFrom128WhenFull) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.n);
         alloc_sizes.clear();
+        test_alloc_fail_after(-1);
         Loaded r = load_text(numbers(c.n));
         ASSERT_EQ(r.count, c.n);
         for (int i = 0; i < c.n; i++) ASSERT_EQ(r.values[i], float(i));
@@ -222,18 +226,20 @@ TEST_F(LoaderGrowth, DoublesFrom128WhenFull) {
 void load_plain(const std::string &text) {
     FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
     int count;
-    free(load_signal(f, &count));
+    release_signal(load_signal(f, &count));
     fclose(f);
 }
 
 TEST_F(LoaderGrowth, FirstAllocationFailureIsLine104) {
-    fail_at_call = 0;
+    wavescope_set_allocator(test_alloc);
+    test_alloc_fail_after(0);
     EXPECT_EXIT(load_plain("1 2 3"), testing::ExitedWithCode(255),
                 "^ERROR: my_assert FAIL: load_signal\\(\\) line 104 in wavescope\n$");
 }
 
 TEST_F(LoaderGrowth, GrowthFailureIsLine108) {
-    fail_at_call = 1;
+    wavescope_set_allocator(test_alloc);
+    test_alloc_fail_after(1);
     EXPECT_EXIT(load_plain(numbers(129)), testing::ExitedWithCode(255),
                 "^ERROR: my_assert FAIL: load_signal\\(\\) line 108 in wavescope\n$");
 }

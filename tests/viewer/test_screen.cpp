@@ -3,23 +3,18 @@
 // guards against calls out of order.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <unistd.h>
 #include <vector>
 
-#include "gui_support.h"
-#include "xvfb_server.h"
+#include "child_process.h"
+#include "gui_test.h"
+#include "frame_loop.h"
 #include "xwin_otk_plot.h"
 
 namespace {
-
-XvfbServer &server() {
-    static XvfbServer s;
-    return s;
-}
 
 // Colour classes of the look: frame yellow, grid dark grey, labels white,
 // trace red (with some tolerance: a one-pixel line that falls between two
@@ -72,8 +67,7 @@ int count_in(const ScreenShot &s, int x0, int y0, int x1, int y1, Pred is) {
 }
 
 TEST(Screen, OneFrameOfTheGeneratorsRange) {
-    ASSERT_TRUE(server().ok()) << server().error();
-    server().export_display();
+    ASSERT_TRUE(test_server().ok()) << test_server().error();
     std::vector<float> x(1024), y(1024);
     for (int i = 0; i < 1024; i++) {
         x[i] = float(i);
@@ -84,15 +78,20 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
     xwin_init();
     xwin_set_plot(1024, -0.4f, 1.2f);
     xwin_redraw_plot(1024, x.data(), y.data());
-    FoundWindow w = wait_for_window(server().display(), 640, 480, 20);
+    FoundWindow w = wait_for_window(test_server().display(), 640, 480, 20);
     ASSERT_NE(w.id, 0u);
-    // Let the kit see the mapping and repaint past its repaint limit.
-    for (int i = 0; i < 30; i++) {
-        xwin_redraw();
-        usleep(20000);
-    }
+    // Let the kit see the mapping and repaint, past its repaint limit,
+    // until the trace is on the screen (if it never is, the checks below
+    // say what is missing).
     ScreenShot s;
-    ASSERT_TRUE(take_screenshot(server().display(), s, w.id));
+    poll_until(
+        [&] {
+            xwin_redraw();
+            return take_screenshot(test_server().display(), s, w.id) && s.width == 640 && s.height == 480 &&
+                   count_in(s, 0, 0, 639, 479, red) > 500;
+        },
+        20);
+    ASSERT_TRUE(take_screenshot(test_server().display(), s, w.id));
     ASSERT_EQ(s.width, 640);
     ASSERT_EQ(s.height, 480);
     write_ppm(s, "viewer_one_frame.ppm");  // in the test's working folder, to look at
@@ -148,6 +147,67 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
     xwin_close();
 }
 
+// Signals that once blanked the chart: an infinite sample among finite
+// ones (the range must be the finite one, the infinite points gaps), and
+// values so large that the span of the axis is beyond the largest float.
+// The whole frame loop runs, range and all, in a child of its own (the
+// wrapper is initialised once per process); its one pause looks at the
+// screen.
+int red_inside = 0, red_all = 0;
+
+int look_at_the_screen(useconds_t) {
+    FoundWindow w = wait_for_window(test_server().display(), 640, 480, 20);
+    if (w.id == 0) return 0;
+    const double left = px(21), right = px(96), top = py(5), bottom = py(84);
+    ScreenShot s;
+    poll_until(
+        [&] {
+            xwin_redraw();
+            if (!take_screenshot(test_server().display(), s, w.id) || s.width != 640 ||
+                s.height != 480)
+                return false;
+            red_inside =
+                count_in(s, int(left) - 2, int(top) - 2, int(right) + 2, int(bottom) + 2, red);
+            red_all = count_in(s, 0, 0, 639, 479, red);
+            return red_inside > 500;
+        },
+        20);
+    return 0;
+}
+
+TEST(Screen, InfiniteAndHugeValuesStillDrawTheTrace) {
+    ASSERT_TRUE(test_server().ok()) << test_server().error();
+    struct Case {
+        const char *name;
+        float amplitude;
+        int inf_every;   // 0: no infinite samples
+        bool alternate;  // +-amplitude sample by sample instead of a sine
+    } cases[] = {
+        {"one inf in 97 samples", 1.0f, 97, false},
+        {"sine of amplitude 3e38", 3e38f, 0, false},
+        {"alternating +-FLT_MAX", FLT_MAX, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // 1025 samples: two frames, one pause between them.
+        std::vector<float> y(1025);
+        for (int i = 0; i < 1025; i++) {
+            y[i] = c.alternate ? (i % 2 ? -c.amplitude : c.amplitude)
+                               : float(c.amplitude * std::sin(i * 6.283185307179586 / 512));
+            if (c.inf_every && i % c.inf_every == 0) y[i] = INFINITY;
+        }
+        ChildResult r = run_child(
+            [&] {
+                wavescope_pause = look_at_the_screen;
+                draw_signal(y.data(), int(y.size()));
+                printf("red inside %d, all %d\n", red_inside, red_all);
+                exit(red_inside > 500 && red_all == red_inside ? 0 : 1);
+            },
+            60);
+        EXPECT_TRUE(r.exited && r.status == 0) << r.out << r.err;
+    }
+}
+
 // Each guard runs in a fresh process, so `initialized` starts at 0.
 TEST(WrapperGuards, CallsOutOfOrderEndTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -162,8 +222,7 @@ TEST(WrapperGuards, CallsOutOfOrderEndTheRun) {
 
 TEST(WrapperGuards, SecondInitEndsTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_TRUE(server().ok()) << server().error();
-    server().export_display();
+    ASSERT_TRUE(test_server().ok()) << test_server().error();
     EXPECT_EXIT(
         {
             xwin_init();

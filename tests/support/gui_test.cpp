@@ -1,0 +1,146 @@
+// gui_test.cpp - pictures, pixels, windows, clicks and window-manager
+// messages on a private X server.
+#include "gui_test.h"
+
+#include "child_process.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Errors from windows that vanish while we look are expected; ignore them.
+int ignore_errors(Display *, XErrorEvent *) { return 0; }
+
+// A connection of its own for one helper, with X errors ignored while it
+// is open; closed (after the server has caught up) when it goes.
+class Peer {
+public:
+    explicit Peer(const std::string &display) : dpy_(XOpenDisplay(display.c_str())) {
+        if (dpy_) old_ = XSetErrorHandler(ignore_errors);
+    }
+    ~Peer() {
+        if (!dpy_) return;
+        XSync(dpy_, False);
+        XSetErrorHandler(old_);
+        XCloseDisplay(dpy_);
+    }
+    Peer(const Peer &) = delete;
+    Peer &operator=(const Peer &) = delete;
+    Display *get() const { return dpy_; }
+
+private:
+    Display *dpy_;
+    XErrorHandler old_ = nullptr;
+};
+
+FoundWindow find_once(Display *dpy, int width, int height) {
+    FoundWindow found;
+    Window root = DefaultRootWindow(dpy), parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, root, &root, &parent, &kids, &n)) return found;
+    for (unsigned i = 0; i < n && !found.id; i++) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
+        if (a.map_state != IsViewable || a.width != width || a.height != height) continue;
+        Window child;
+        int x, y;
+        if (!XTranslateCoordinates(dpy, kids[i], root, 0, 0, &x, &y, &child)) continue;
+        found = {kids[i], x, y, a.width, a.height};
+    }
+    if (kids) XFree(kids);
+    return found;
+}
+
+}  // namespace
+
+bool take_screenshot(const std::string &display, ScreenShot &out, unsigned long window) {
+    Peer peer(display);
+    Display *dpy = peer.get();
+    if (!dpy) return false;
+    Window w = window ? window : DefaultRootWindow(dpy);
+    XWindowAttributes attr;
+    if (!XGetWindowAttributes(dpy, w, &attr)) return false;
+    XImage *img = XGetImage(dpy, w, 0, 0, attr.width, attr.height, AllPlanes, ZPixmap);
+    if (!img) return false;
+    out.width = attr.width;
+    out.height = attr.height;
+    out.rgb.assign(size_t(out.width) * out.height * 3, 0);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            unsigned long px = XGetPixel(img, x, y);
+            uint8_t *d = &out.rgb[(size_t(y) * out.width + x) * 3];
+            d[0] = uint8_t((px & img->red_mask) >> __builtin_ctzl(img->red_mask));
+            d[1] = uint8_t((px & img->green_mask) >> __builtin_ctzl(img->green_mask));
+            d[2] = uint8_t((px & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
+        }
+    XDestroyImage(img);
+    return true;
+}
+
+bool write_ppm(const ScreenShot &shot, const std::string &path) {
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    fprintf(f, "P6\n%d %d\n255\n", shot.width, shot.height);
+    size_t n = fwrite(shot.rgb.data(), 1, shot.rgb.size(), f);
+    return fclose(f) == 0 && n == shot.rgb.size();
+}
+
+bool rgb_near(const uint8_t *px, int r, int g, int b, int tol) {
+    return std::abs(px[0] - r) <= tol && std::abs(px[1] - g) <= tol && std::abs(px[2] - b) <= tol;
+}
+
+::testing::AssertionResult pixel_near(const ScreenShot &s, int x, int y, int r, int g, int b, int tol) {
+    const uint8_t *px = s.at(x, y);
+    if (rgb_near(px, r, g, b, tol)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(px[0]) << " "
+                                         << int(px[1]) << " " << int(px[2]) << ", wanted " << r << " "
+                                         << g << " " << b;
+}
+
+FoundWindow wait_for_window(const std::string &display, int width, int height, double timeout_s) {
+    FoundWindow found;
+    Peer peer(display);
+    if (!peer.get()) return found;
+    poll_until([&] { return (found = find_once(peer.get(), width, height)).id != 0; }, timeout_s);
+    return found;
+}
+
+bool drag_in_window(const std::string &display, unsigned long window, unsigned button, int x, int y,
+                    int to_x, int to_y) {
+    Peer peer(display);
+    Display *dpy = peer.get();
+    int ev, err, major, minor;
+    if (!dpy || !XTestQueryExtension(dpy, &ev, &err, &major, &minor)) return false;
+    Window root = DefaultRootWindow(dpy), child;
+    int rx, ry;
+    if (!XTranslateCoordinates(dpy, window, root, 0, 0, &rx, &ry, &child)) return false;
+    const int screen = DefaultScreen(dpy);
+    XTestFakeMotionEvent(dpy, screen, rx + x, ry + y, CurrentTime);
+    XTestFakeButtonEvent(dpy, button, True, CurrentTime);
+    if (to_x != x || to_y != y) XTestFakeMotionEvent(dpy, screen, rx + to_x, ry + to_y, CurrentTime);
+    XTestFakeButtonEvent(dpy, button, False, CurrentTime);
+    return true;
+}
+
+bool click_in_window(const std::string &display, unsigned long window, int x, int y) {
+    return drag_in_window(display, window, 1, x, y, x, y);
+}
+
+bool send_wm_protocol(const std::string &display, unsigned long window, const char *protocol) {
+    Peer peer(display);
+    Display *dpy = peer.get();
+    if (!dpy) return false;
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(XInternAtom(dpy, protocol, False));
+    ev.xclient.data.l[1] = CurrentTime;
+    return XSendEvent(dpy, window, False, NoEventMask, &ev) != 0;
+}

@@ -1,0 +1,112 @@
+// test_descriptors.cpp - wavescope started with a standard descriptor
+// closed, under the tests' own X server: neither the input file nor the X
+// connection may take that number, so the gadget's lines never reach the
+// X protocol stream; lost lines do not stop the run.
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "xvfb_server.h"
+
+namespace {
+
+const std::string kProgram = WAVESCOPE_PROGRAM;
+
+struct Launch {
+    std::vector<int> closed;        // descriptors closed before the program starts
+    std::vector<std::string> args;  // after the program name
+    std::string stdin_path;         // standard input before the closing
+    rlim_t max_files = 0;           // RLIMIT_NOFILE for the program; 0: unchanged
+};
+
+// Runs wavescope on the tests' server with its output and error captured,
+// standard input from `stdin_path`, after closing `closed`.
+ChildResult run(const Launch &l) {
+    std::vector<std::string> argv = {kProgram};
+    argv.insert(argv.end(), l.args.begin(), l.args.end());
+    ChildOptions opt;
+    opt.stdin_path = l.stdin_path;
+    opt.closed = l.closed;
+    if (l.max_files != 0) opt.limits = {{RLIMIT_NOFILE, l.max_files}};
+    opt.env = {"DISPLAY=" + test_server().display()};
+    opt.timeout_s = 60;
+    return run_child(argv, opt);
+}
+
+// A constant signal of 300 frames: one "y-range too small" line per frame,
+// more than a buffer of standard output holds, so lines are written while
+// the window is up.
+constexpr int FRAMES = 300;
+const std::string &constant_signal() {
+    static const std::string path = [] {
+        std::string text;
+        for (int i = 0; i < 1024 + FRAMES - 1; i++) text += "0.500000\n";
+        return temp_file(text);
+    }();
+    return path;
+}
+
+TEST(ClosedDescriptor, EachStandardDescriptor) {
+    if (!test_server().ok()) GTEST_SKIP() << "no Xvfb: " << test_server().error();
+    const std::string &input = constant_signal();
+    ASSERT_FALSE(input.empty());
+    const std::string debug =
+        "DEBUG: Loaded signal size: 1323\n"
+        "DEBUG: Draw signal with 1323 values using 1024 values\n"
+        "DEBUG: Signal 1323 long has range [ 0.500000, 0.500000 ]\n";
+    std::string gadget_lines;
+    for (int i = 0; i < FRAMES; i++) gadget_lines += "Otk_Plot: y-range too small. 0\n";
+    struct {
+        const char *name;
+        Launch launch;
+        int status;
+        std::string out, err;  // each read only while its descriptor is open
+    } cases[] = {
+        {"no standard input, signal from a file", {{0}, {input}, "/dev/null"}, 0, gadget_lines, debug},
+        {"no standard input to read", {{0}, {}, input}, 100, "", "ERROR: Cannot open input stream!\n"},
+        {"no standard output", {{1}, {}, input}, 0, "", debug},
+        {"no standard output, signal from a file", {{1}, {input}, "/dev/null"}, 0, "", debug},
+        {"no standard error", {{2}, {}, input}, 0, gadget_lines, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildResult r = run(c.launch);
+        ASSERT_TRUE(r.started) << r.err;
+        ASSERT_FALSE(r.timed_out) << r.err;
+        ASSERT_TRUE(r.exited) << "signal " << r.signal;
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 200);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// With descriptors 0 and 1 closed and room for one descriptor only, the
+// loader still has 0 for the libraries (and frees it again), /dev/null
+// fills 0, and 1 cannot be filled: the program must stop with one line
+// instead of running with its output on whatever opens next.
+TEST(ClosedDescriptor, OneThatCannotBeFilledEndsTheRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
+#endif
+#endif
+    if (!test_server().ok()) GTEST_SKIP() << "no Xvfb: " << test_server().error();
+    ChildResult r = run({{0, 1}, {constant_signal()}, "/dev/null", 1});
+    ASSERT_TRUE(r.started) << r.err;
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ERROR: Cannot open /dev/null in place of closed descriptor 1: " +
+                         std::string(strerror(EMFILE)) + "\n");
+}
+
+}  // namespace

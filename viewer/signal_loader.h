@@ -1,0 +1,32 @@
+// signal_loader.h - the viewer's loader: a signal text into a store of
+// single-precision values.
+#ifndef SIGNAL_LOADER_H
+#define SIGNAL_LOADER_H
+
+#include <cstddef>
+#include <cstdio>
+
+// Exit status of a text that is not a list of numbers (or cannot be read).
+enum { WAVESCOPE_EXIT_REJECTED = 101 };
+
+// Reads `in` to its end: white-space separated numbers as "%f" reads them,
+// held in single precision. Always sets *count. Returns the store (release
+// it with release_signal; count may be 0 for a text with no numbers), or
+// nullptr when the text was rejected: a token that is not a number, or a
+// read error. Writes "DEBUG: Loaded signal size: %d" and, on rejection, one
+// "ERROR: " line to standard error. A failed allocation ends the process
+// through my_assert (lines 104 and 108).
+float *load_signal(FILE *in, int *count);
+
+// Gives a store of load_signal back (nullptr is allowed).
+void release_signal(float *store);
+
+// The store is taken, grown and released through one hook with realloc's
+// contract: alloc(nullptr, n) a new block or nullptr, alloc(p, n) p resized
+// or nullptr with p untouched, alloc(p, 0) p released (returns nullptr).
+// nullptr installs the C library's realloc again. A store must be released
+// through the hook it was taken from.
+using WavescopeAllocFn = void *(*)(void *ptr, size_t size);
+void wavescope_set_allocator(WavescopeAllocFn fn);
+
+#endif
