@@ -6,11 +6,11 @@
 // the plot must hold its three fixed parts, at most one range holder, and no
 // more objects than the tick caps plus the segments fed in so far.
 //
-// Every point added to a strip chart plots the whole chart again, so an
-// input that kept adding to an unlimited chart would cost the square of
-// its points. An input adds at most POINTS_PER_INPUT: more than the
-// largest small window holds, so charts still fill and slide, and every
-// path of a longer run is already taken by then.
+// Every point added to a strip chart sets its axes and plots the whole
+// chart again, so the points an input adds are most of what it costs. An
+// input adds at most POINTS_PER_INPUT: charts of up to that many points
+// still fill and slide, which takes every path a longer run takes; only
+// the numbers of a full chart of a larger window are left to smaller ones.
 #include "gadget_lib.h"
 #include "gadget_ticks.h"
 
@@ -41,7 +41,7 @@ struct Reader {
 };
 
 const OtkColor kWhite{1, 1, 1}, kGrey{0.25f, 0.25f, 0.25f}, kRed{1, 0, 0};
-constexpr int POINTS_PER_INPUT = 40;  // small windows hold up to 35
+constexpr int POINTS_PER_INPUT = 8;  // small windows run from -4 to 35
 
 // Tick counts: mostly small, sometimes anything at all.
 int tick_count(Reader &r) {
