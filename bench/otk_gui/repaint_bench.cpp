@@ -44,6 +44,28 @@ static void BM_FullRepaint(benchmark::State &state) {
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The repaint as the kit makes it: build and submit, the viewer's 5 ms
+// pause (not timed; the renderer draws meanwhile), then the show at the
+// next check. What is timed is what the caller waits for.
+static void BM_SubmitPauseShow(benchmark::State &state) {
+    OtkObject *plot = viewer_frame::build();
+    OtkDrawList list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        otk_x11_platform.poll_events();
+        usleep(20000);
+        state.ResumeTiming();
+        otk_build_draw_list(list);
+        otk_x11_platform.submit(list);
+        state.PauseTiming();
+        usleep(5000);
+        state.ResumeTiming();
+        otk_x11_platform.show();
+    }
+    Otk_RemoveObject(plot);
+}
+BENCHMARK(BM_SubmitPauseShow)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
 // The same through the public loop: request, check (the throttle lets
 // every one through after the pause).
 static void BM_UpdateCheckRepaint(benchmark::State &state) {
@@ -51,7 +73,7 @@ static void BM_UpdateCheckRepaint(benchmark::State &state) {
     long repaints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        usleep(useconds_t(OTK_REPAINT_INTERVAL_MAX * 1e6) + 20000);
+        usleep(useconds_t(otk_repaint_interval_now() * 1e6) + 20000);
         state.ResumeTiming();
         Otk_ReDraw_Display();
         repaints += OtkUpdateCheck();

@@ -5,9 +5,16 @@
 // data, start a strip chart, add points, autoscale. After every operation
 // the plot must hold its three fixed parts, at most one range holder, and no
 // more objects than the tick caps plus the segments fed in so far.
+//
+// Every point added to a strip chart sets its axes and plots the whole
+// chart again, so the points an input adds are most of what it costs. An
+// input adds at most POINTS_PER_INPUT: charts of up to that many points
+// still fill and slide, which takes every path a longer run takes; only
+// the numbers of a full chart of a larger window are left to smaller ones.
 #include "gadget_lib.h"
 #include "gadget_ticks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +41,7 @@ struct Reader {
 };
 
 const OtkColor kWhite{1, 1, 1}, kGrey{0.25f, 0.25f, 0.25f}, kRed{1, 0, 0};
+constexpr int POINTS_PER_INPUT = 8;  // small windows run from -4 to 35
 
 // Tick counts: mostly small, sometimes anything at all.
 int tick_count(Reader &r) {
@@ -74,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Reader r{data, size};
     std::vector<float> xs, ys;
     size_t segments = 0;  // an upper bound on the trace segments on the plot
+    int points_left = POINTS_PER_INPUT;
     for (int op = 0; op < 64 && !r.empty(); op++) {
         const int kind = r.byte() % 5;
         switch (kind) {
@@ -119,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             break;
         }
         case 3: {
-            const int times = r.byte() % 16;
+            const int times = std::min(r.byte() % 16, points_left);
+            points_left -= times;
             for (int i = 0; i < times; i++) Otk_StripChart_AddPoint(plot, r.raw<float>());
             segments += 64 * 16;  // a strip chart holds at most the values added
             break;

@@ -8,27 +8,26 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "heartsim_cli.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<std::string> words = {"heartsim"};
-  std::string current;
+  // The words are the input itself, cut at its zero bytes: one copy with a
+  // terminator after the last word, so that no word is copied again.
+  std::vector<char> text(data, data + size);
+  text.push_back('\0');
+  std::vector<const char*> argv = {"heartsim"};
+  size_t start = 0;
   for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      words.push_back(current);
-      current.clear();
-    } else {
-      current += static_cast<char>(data[i]);
+    if (text[i] == '\0') {
+      argv.push_back(&text[start]);
+      start = i + 1;
     }
   }
-  if (!current.empty()) words.push_back(current);
-  std::vector<const char*> argv;
-  for (const std::string& w : words) argv.push_back(w.c_str());
+  if (start < size) argv.push_back(&text[start]);  // a last word with no zero after it
+  const int argc = static_cast<int>(argv.size());
   argv.push_back(nullptr);
-  const int argc = static_cast<int>(words.size());
 
   heartsim_options got;
   heartsim_action action = scan_arguments(argc, argv.data(), &got);
@@ -38,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool randomize = false;
   int path = -1;
   for (int i = 1; i < argc && want == HEARTSIM_GENERATE; ++i) {
-    const std::string& w = words[i];
-    if (w == "-h") {
+    const char* w = argv[i];
+    if (std::strcmp(w, "-h") == 0) {
       want = HEARTSIM_HELP;
-    } else if (w == "-v") {
+    } else if (std::strcmp(w, "-v") == 0) {
       verbose = true;
-    } else if (w == "r" || w == "-r") {
+    } else if (std::strcmp(w, "r") == 0 || std::strcmp(w, "-r") == 0) {
       randomize = true;
-    } else if (w == "-f") {
+    } else if (std::strcmp(w, "-f") == 0) {
       if (i + 1 == argc) {
         want = HEARTSIM_MISSING_FILENAME;
       } else {

@@ -83,6 +83,7 @@ struct OtkObject {
 
     // Text labels and button labels.
     char *text;           // the object's own copy
+    double advance;       // the text's width in em, measured once when made
     float scale;          // 1 at creation
     float stretch;        // square root of the aspect; 1 at creation
     bool rotated;         // drawn a quarter turn anticlockwise, reading upwards
@@ -124,12 +125,14 @@ void OtkInitHeadless(int width, int height);
 // Marks the display as changed so that a later OtkUpdateCheck repaints.
 void Otk_ReDraw_Display(void);
 
-// Maps the window on its first call; handles every pending window event
-// without waiting (button clicks, resizing, exposure, the window manager's
-// close, which ends the process with status 0); repaints when a repaint was
-// requested and the minimum interval since the last repaint has passed
-// (the first call always repaints). Returns at once: 1 if it repainted,
-// else 0.
+// Maps the window on its first call; shows the frame the previous call
+// painted; handles every pending window event without waiting (button
+// clicks, resizing, exposure, the window manager's close, which ends the
+// process with status 0); repaints when a repaint was requested and its
+// time has come: thirty times a second, or less often when repainting
+// would take more than 3 % of the time (the first call always repaints).
+// A repaint is handed to the renderer and appears at the next call, or
+// when the process ends. Returns at once: 1 if it repainted, else 0.
 int OtkUpdateCheck(void);
 
 // ---------------------------------------------------------------------------

@@ -80,6 +80,7 @@ void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double alon
         !std::isfinite(oy))
         return;
     const double asc = otk_font_ascender();
+    const uint32_t first = uint32_t(b.list.vertices.size());
     double pen = 0.0;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
     while (*p) {
@@ -101,6 +102,8 @@ void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double alon
         }
         pen += g->advance;
     }
+    const uint32_t count = uint32_t(b.list.vertices.size()) - first;
+    if (count) otk_text_image(b.list, first, count, s, along, across, rotated, ox, oy, c);
 }
 
 void label(Builder &b, const OtkObject *o) {
@@ -168,8 +171,8 @@ void button(Builder &b, const OtkObject *o) {
     b.line(x0, y1 - 0.5f, x1, y1 - 0.5f, otk_button_shade, 1.f);
     b.line(x1 - 0.5f, y0, x1 - 0.5f, y1, otk_button_shade, 1.f);
 
-    const double w0 = otk_text_em_across() * otk_text_advance(o->text);  // x units at scale 1
-    const double h0 = OTK_TEXT_LINE_HEIGHT;                              // y units at scale 1
+    const double w0 = otk_text_em_across() * o->advance;  // x units at scale 1
+    const double h0 = OTK_TEXT_LINE_HEIGHT;               // y units at scale 1
     if (w0 <= 0.0) return;
     const double bw = double(o->right - o->left), bh = double(o->bottom - o->top);
     const double s = std::fmin(0.85 * bw / w0, 0.75 * bh / h0);
@@ -219,6 +222,7 @@ bool otk_build_draw_list(OtkDrawList &list) {
     list.reset(w, h, OtkOuterWindow ? OtkOuterWindow->color : otk_window_background);
     if (!OtkOuterWindow || w <= 0 || h <= 0) return true;
     Builder b{list, float(w), float(h), double(w) / 100.0, double(h) / 100.0};
+    otk_text_images_new_build();
     try {
         // The outer window's background is the list's clear colour.
         contents(b, OtkOuterWindow);

@@ -30,6 +30,11 @@ static bool fontconfig_started = false;
 // triangles in the C++ allocator's.
 using GlyphCache = std::unordered_map<uint32_t, OtkGlyph>;
 static GlyphCache *glyphs = nullptr;
+// Text is measured every time a label is made, so the glyphs of the first
+// code points are also reached without hashing. The map's elements never
+// move, so the pointers stay good until the map goes.
+constexpr uint32_t DIRECT_GLYPHS = 256;
+static OtkGlyph *direct[DIRECT_GLYPHS];
 
 // The file fontconfig matches for "sans-serif"; false when it has none.
 static bool match_sans(char *path, size_t size, int *index) {
@@ -102,6 +107,7 @@ double otk_font_ascender(void) { return ascender_em; }
 double otk_font_line(void) { return line_em; }
 
 void otk_font_release(void) {
+    for (OtkGlyph *&g : direct) g = nullptr;
     if (glyphs) {
         glyphs->~GlyphCache();
         otk_alloc(glyphs, 0);
@@ -175,12 +181,16 @@ static bool load_unscaled(uint32_t codepoint) {
 
 OtkGlyph *otk_glyph(uint32_t codepoint) {
     if (!glyphs) return nullptr;
+    if (codepoint < DIRECT_GLYPHS && direct[codepoint]) return direct[codepoint];
     try {
         auto it = glyphs->find(codepoint);
-        if (it != glyphs->end()) return &it->second;
-        OtkGlyph g;
-        if (load_unscaled(codepoint)) g.advance = double(face->glyph->advance.x) / units_per_em;
-        return &glyphs->emplace(codepoint, std::move(g)).first->second;
+        if (it == glyphs->end()) {
+            OtkGlyph g;
+            if (load_unscaled(codepoint)) g.advance = double(face->glyph->advance.x) / units_per_em;
+            it = glyphs->emplace(codepoint, std::move(g)).first;
+        }
+        if (codepoint < DIRECT_GLYPHS) direct[codepoint] = &it->second;
+        return &it->second;
     } catch (...) {
         return nullptr;
     }

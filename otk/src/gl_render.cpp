@@ -1,14 +1,17 @@
 // gl_render.cpp - paints a finished draw list with OpenGL 1.x client-side
-// vertex arrays: one array for the frame, one draw call per batch.
+// vertex arrays: one array for the frame, one draw call per batch, and one
+// textured quad per label picture.
 //
 // Sections
 //   1. Fixed state
-//   2. Painting a list
+//   2. Label pictures as textures
+//   3. Painting a list
 #include "x11_platform.h"
 
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // 1. Fixed state
@@ -85,7 +88,87 @@ void otk_gl_clear(OtkColor color) {
 }
 
 // ---------------------------------------------------------------------------
-// 2. Painting a list
+// 2. Label pictures as textures
+// ---------------------------------------------------------------------------
+
+// Each picture is uploaded once, as an alpha texture, and kept while the
+// lists keep naming it; one that a paint did not use is released after it.
+struct Texture {
+    uint32_t id;
+    GLuint name;
+    unsigned long used;
+};
+static std::vector<Texture> textures;
+static unsigned long paints = 0;
+
+static GLuint texture_for(const OtkTextImage &image) {
+    for (Texture &t : textures)
+        if (t.id == image.id) {
+            t.used = paints;
+            return t.name;
+        }
+    if (!image.coverage || image.width <= 0 || image.height <= 0) return 0;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (!name) return 0;
+    try {
+        textures.push_back(Texture{image.id, name, paints});
+    } catch (...) {
+        glDeleteTextures(1, &name);
+        return 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Texels land exactly on pixels: no filtering to do, no mipmaps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, image.width, image.height, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                 image.coverage);
+    return name;
+}
+
+static void release_unused_textures(void) {
+    size_t kept = 0;
+    for (const Texture &t : textures) {
+        if (t.used == paints)
+            textures[kept++] = t;
+        else
+            glDeleteTextures(1, &t.name);
+    }
+    textures.resize(kept);
+}
+
+void otk_gl_release_textures(void) {
+    for (const Texture &t : textures) glDeleteTextures(1, &t.name);
+    textures.clear();
+    textures.shrink_to_fit();
+}
+
+// The picture's texels tinted with its colour, blended by coverage.
+static void paint_picture(const OtkTextImage &image, GLuint name) {
+    const float x0 = float(image.x), y0 = float(image.y);
+    const float x1 = x0 + float(image.width), y1 = y0 + float(image.height);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glColor3f(image.color.r, image.color.g, image.color.b);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.f, 0.f), glVertex2f(x0, y0);
+    glTexCoord2f(1.f, 0.f), glVertex2f(x1, y0);
+    glTexCoord2f(1.f, 1.f), glVertex2f(x1, y1);
+    glTexCoord2f(0.f, 1.f), glVertex2f(x0, y1);
+    glEnd();
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glEnableClientState(GL_COLOR_ARRAY);
+}
+
+// ---------------------------------------------------------------------------
+// 3. Painting a list
 // ---------------------------------------------------------------------------
 
 // The list is in pixels, y downwards, for the size it was built for; the
@@ -103,13 +186,18 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
 
     otk_gl_clear(list.clear);
 
+    ++paints;
     const size_t total = list.vertices.size();
-    if (total == 0) return;
+    if (total == 0) {
+        release_unused_textures();
+        return;
+    }
     const OtkVertex *v = list.vertices.data();
     glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &v->x);
     glColorPointer(3, GL_FLOAT, sizeof(OtkVertex), &v->r);
 
     float current_width = -1.f;
+    size_t next_image = 0;
     for (const OtkBatch &b : list.batches) {
         // A batch that reaches past the array would make GL read stray memory.
         if (b.count == 0 || b.first >= total || b.count > total - b.first) continue;
@@ -123,7 +211,23 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
             }
             glDrawArrays(GL_LINES, GLint(b.first), GLsizei(b.count - b.count % 2));
         } else {
-            glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count - b.count % 3));
+            // Labels inside the batch are painted as their pictures; the
+            // triangles between them as they are.
+            uint32_t at = b.first;
+            const uint32_t end = b.first + b.count;
+            for (; next_image < list.images.size() && list.images[next_image].first < end; ++next_image) {
+                const OtkTextImage &image = list.images[next_image];
+                if (image.first < at || image.count > end - image.first) continue;
+                const GLuint name = texture_for(image);
+                if (!name) continue;
+                if (image.first > at) glDrawArrays(GL_TRIANGLES, GLint(at), GLsizei((image.first - at) / 3 * 3));
+                paint_picture(image, name);
+                at = image.first + image.count;
+            }
+            if (end > at) glDrawArrays(GL_TRIANGLES, GLint(at), GLsizei((end - at) / 3 * 3));
         }
     }
+    release_unused_textures();
 }
+
+void otk_gl_flush(void) { glFlush(); }

@@ -44,8 +44,8 @@ static int config_attrib(GLXFBConfig config, int attrib) {
 // Picks, among the configurations the server offers for these minimums, one
 // with a visual, preferring the screen's own depth (a deeper ARGB visual
 // could make the window see-through under a compositor). The server sorts
-// the list best first, and with a sample minimum the fewest samples first.
-static bool pick_config(const int *attribs, bool multisample) {
+// the list best first.
+static bool pick_config(const int *attribs) {
     Display *dpy = otk_x11.display;
     int count = 0;
     GLXFBConfig *configs = glXChooseFBConfig(dpy, otk_x11.screen, attribs, &count);
@@ -62,7 +62,7 @@ static bool pick_config(const int *attribs, bool multisample) {
     if (best >= 0) {
         otk_x11.fbconfig = configs[best];
         otk_x11.visual = glXGetVisualFromFBConfig(dpy, configs[best]);
-        otk_x11.samples = multisample ? config_attrib(configs[best], GLX_SAMPLES) : 0;
+        otk_x11.samples = config_attrib(configs[best], GLX_SAMPLES);
         if (!otk_x11.visual) best = -1;
     }
     XFree(configs);
@@ -82,9 +82,11 @@ bool otk_glx_choose_visual(void) {
         return false;
     }
 
-    // Multisampling is what anti-aliases the lines and the small text; ask
-    // for it when the server has it, and settle for none otherwise.
-    const int base[] = {
+    // No multisampling: in a software renderer it multiplies the cost of
+    // every pixel and adds a resolve to every swap, and the drivers that
+    // have it compile extra programs for it at start-up. Labels come
+    // anti-aliased as pictures of their own (text_image.cpp).
+    const int attribs[] = {
         GLX_X_RENDERABLE, True,
         GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
         GLX_RENDER_TYPE, GLX_RGBA_BIT,
@@ -93,26 +95,9 @@ bool otk_glx_choose_visual(void) {
         GLX_RED_SIZE, 1,
         GLX_GREEN_SIZE, 1,
         GLX_BLUE_SIZE, 1,
+        None,
     };
-    constexpr int BASE_COUNT = int(sizeof base / sizeof base[0]);
-    int attribs[BASE_COUNT + 5];
-    memcpy(attribs, base, sizeof base);
-
-    bool found = false;
-    const char *ext = glx_extensions();
-    if (otk_glx_has_extension(ext, "GLX_ARB_multisample") ||
-        otk_glx_has_extension(ext, "GLX_SGIS_multisample")) {
-        attribs[BASE_COUNT + 0] = GLX_SAMPLE_BUFFERS;
-        attribs[BASE_COUNT + 1] = 1;
-        attribs[BASE_COUNT + 2] = GLX_SAMPLES;
-        attribs[BASE_COUNT + 3] = 4;
-        attribs[BASE_COUNT + 4] = None;
-        found = pick_config(attribs, true);
-    }
-    if (!found) {
-        attribs[BASE_COUNT] = None;
-        found = pick_config(attribs, false);
-    }
+    const bool found = pick_config(attribs);
     if (!found) {
         otk_error(OTK_ERROR_FAILURE, "GLX: no double-buffered RGBA visual is available.");
         return false;
@@ -194,6 +179,7 @@ void otk_glx_swap_buffers(void) { glXSwapBuffers(otk_x11.display, otk_x11.glx_wi
 void otk_glx_destroy_context(void) {
     Display *dpy = otk_x11.display;
     if (otk_x11.context) {
+        otk_gl_release_textures();
         glXMakeContextCurrent(dpy, None, None, nullptr);
         glXDestroyContext(dpy, otk_x11.context);
         otk_x11.context = nullptr;

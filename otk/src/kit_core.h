@@ -31,7 +31,10 @@ struct OtkKitState {
     bool mapped = false;                    // the first OtkUpdateCheck has run
     bool painted = false;                   // at least one repaint since mapping
     bool repaint_requested = false;
-    double last_repaint = 0.0;
+    double pace_due = 0.0;                  // the pace allows the next repaint from here
+    double paint_end = 0.0;                 // the previous repaint ended here
+    bool frame_pending = false;             // submitted, not yet shown
+    double pending_cost = 0.0;              // what its repaint has cost so far
     int repaints = 0;                       // repaints since mapping
     double repaint_cost = 0.0;              // smoothed seconds per repaint
     bool display_lost = false;
@@ -95,6 +98,8 @@ void otk_text_extent(const OtkObject *label, float *width, float *height);
 // window's initial size).
 double otk_text_em_down(void);
 double otk_text_em_across(void);
+// Works both out again from the font and the initial window size.
+void otk_text_metrics_update(void);
 
 // ---------------------------------------------------------------------------
 // 4. Font and glyphs
@@ -144,6 +149,19 @@ uint32_t otk_utf8_next(const unsigned char **s);
 
 // The sum of the advances of `text`, in em.
 double otk_text_advance(const char *text);
+
+// A label's picture (OtkTextImage) for the triangles just added to `list`
+// as vertices [first, first + count), drawn from origin (ox, oy) with
+// `along` and `across` pixels per em: looked up among the pictures of
+// recent repaints, or rasterized now at 4 x 4 samples a pixel. Appends it
+// to list.images and returns true; false when there is none to give (too
+// large, memory short) and the triangles must be painted as they are.
+bool otk_text_image(OtkDrawList &list, uint32_t first, uint32_t count, const char *text,
+                    double along, double across, bool rotated, float ox, float oy, OtkColor color);
+// A new list is being built: pictures used from now on belong to it.
+void otk_text_images_new_build(void);
+// Forgets every picture (at exit).
+void otk_text_images_release(void);
 
 // ---------------------------------------------------------------------------
 // 5. Test hooks

@@ -20,15 +20,15 @@ OtkKitState otk_kit;
 OtkObject *OtkOuterWindow = nullptr;
 
 // Thirty repaints a second scroll smoothly; the viewer builds a frame every
-// few milliseconds, so most checks in between only poll for events. But a
-// repaint may take at most 3 % of the time between two: a renderer that
-// needs milliseconds per frame (software GL) is asked less often, never
-// less than ten times a second. On such a renderer a repaint costs about
-// 6 ms, so it runs every 0.1 s and takes some 6 % of the time; with a
-// graphics card it costs well under 1 ms and runs thirty times a second.
+// few milliseconds, so most checks in between only poll for events. But
+// repainting may take at most 3 % of the time: a repaint that costs more
+// than a millisecond (software GL on a big window, say) is followed by a
+// wait of its cost divided by that share, counted from its end, however
+// long that is, so that the caller's own pace never suffers. A repaint's
+// cost is the time it holds the caller: building the list, submitting it,
+// and showing it at the next check.
 const double OTK_REPAINT_INTERVAL = 1.0 / 30;
-const double OTK_REPAINT_INTERVAL_MAX = 0.1;
-static const double REPAINT_BUDGET = 0.03;
+const double OTK_REPAINT_BUDGET = 0.03;
 
 const OtkColor otk_window_background = {0.42f, 0.45f, 0.50f};
 const OtkColor otk_panel_border_color = {0.62f, 0.62f, 0.62f};
@@ -44,10 +44,16 @@ OtkColor OtkSetColor(float r, float g, float b) { return OtkColor{r, g, b}; }
 // ---------------------------------------------------------------------------
 
 // The platform is closed at exit, unless its display has gone: talking to
-// a dead connection would only raise the same error again.
+// a dead connection would only raise the same error again. A frame still
+// waiting to be shown is shown first: the last frame is never lost.
 static void shutdown_at_exit(void) {
-    if (otk_kit.platform && !otk_kit.display_lost) otk_kit.platform->close();
+    if (otk_kit.platform && !otk_kit.display_lost) {
+        if (otk_kit.frame_pending) otk_kit.platform->show();
+        otk_kit.frame_pending = false;
+        otk_kit.platform->close();
+    }
     otk_kit.platform = nullptr;
+    otk_text_images_release();
     otk_font_release();
     otk_object_pool_release();
 }
@@ -67,6 +73,7 @@ void otk_core_start(const OtkPlatform *platform, int width, int height) {
 
     otk_kit.initial_width = otk_kit.width = width;
     otk_kit.initial_height = otk_kit.height = height;
+    otk_text_metrics_update();
     OtkObject *outer = otk_object_new(OTK_CLASS_CONTAINER, OTK_KIND_PANEL, "OtkInitWindow");
     if (!outer) otk_error_exit("Otk ran out of memory at start-up.");
     outer->width = outer->height = 100.f;
@@ -90,10 +97,8 @@ void otk_window_size(int *width, int *height) {
 void Otk_ReDraw_Display(void) { otk_kit.repaint_requested = true; }
 
 double otk_repaint_interval_now(void) {
-    double wait = otk_kit.repaint_cost / REPAINT_BUDGET;
-    if (!(wait >= OTK_REPAINT_INTERVAL)) wait = OTK_REPAINT_INTERVAL;  // NaN too
-    if (wait > OTK_REPAINT_INTERVAL_MAX) wait = OTK_REPAINT_INTERVAL_MAX;
-    return wait;
+    const double wait = otk_kit.repaint_cost / OTK_REPAINT_BUDGET;
+    return wait >= OTK_REPAINT_INTERVAL ? wait : OTK_REPAINT_INTERVAL;  // NaN too
 }
 
 // The cost is smoothed over the last few repaints. The first repaint after
@@ -105,6 +110,31 @@ static void note_repaint_cost(double seconds) {
                                                  : 0.75 * otk_kit.repaint_cost + 0.25 * seconds;
 }
 
+// The pace keeps its own schedule: a repaint is due one interval after the
+// previous one was due, not after it happened, so checks that come every
+// few milliseconds still make thirty repaints a second on average. After a
+// quiet spell the schedule starts again from the repaint itself.
+static void keep_pace(double start) {
+    const double next = otk_kit.pace_due + OTK_REPAINT_INTERVAL;
+    otk_kit.pace_due = next > start ? next : start + OTK_REPAINT_INTERVAL;
+}
+
+static bool repaint_due(double t) {
+    if (!otk_kit.painted) return true;  // the first check always repaints
+    if (!otk_kit.repaint_requested || t < otk_kit.pace_due) return false;
+    const double budget_wait = otk_kit.repaint_cost / OTK_REPAINT_BUDGET;
+    return !(t - otk_kit.paint_end < budget_wait);
+}
+
+// The frame of the previous repaint, drawn by the renderer meanwhile.
+static void show_pending_frame(void) {
+    if (!otk_kit.frame_pending) return;
+    const double t = otk_now();
+    otk_kit.platform->show();
+    otk_kit.frame_pending = false;
+    note_repaint_cost(otk_kit.pending_cost + (otk_now() - t));
+}
+
 int OtkUpdateCheck(void) {
     if (!otk_kit.platform || !OtkOuterWindow) {
         otk_error(OTK_ERROR_MISUSE, "OtkUpdateCheck called before the window was opened.");
@@ -114,22 +144,23 @@ int OtkUpdateCheck(void) {
         otk_kit.mapped = true;
         otk_kit.platform->map();
     }
+    show_pending_frame();
     otk_kit.platform->poll_events();  // may run a button's callback
 
     const double t = otk_now();
-    // The first repaint happens whatever was asked; after it, only a
-    // request that has waited out the interval leads to one.
-    bool due = !otk_kit.painted ||
-               (otk_kit.repaint_requested && t - otk_kit.last_repaint >= otk_repaint_interval_now());
-    if (!due) return 0;
+    if (!repaint_due(t)) return 0;
     // A picture that cannot be built is a failure of the run, not a blank
     // window to go on with: every later frame would fail the same way.
     if (!otk_build_draw_list(otk_kit.list)) otk_error_exit("Otk ran out of memory while building the picture.");
-    otk_kit.platform->present(otk_kit.list);
-    note_repaint_cost(otk_now() - t);
+    otk_kit.platform->submit(otk_kit.list);
+    const double end = otk_now();
+    otk_kit.frame_pending = true;
+    otk_kit.pending_cost = end - t;
+    if (!otk_kit.painted) otk_kit.pace_due = t;
+    keep_pace(t);
+    otk_kit.paint_end = end;
     otk_kit.painted = true;
     otk_kit.repaint_requested = false;
-    otk_kit.last_repaint = t;
     return 1;
 }
 
@@ -188,7 +219,10 @@ void otk_test_reset_loop(void) {
     otk_kit.mapped = false;
     otk_kit.painted = false;
     otk_kit.repaint_requested = false;
-    otk_kit.last_repaint = 0.0;
+    otk_kit.pace_due = 0.0;
+    otk_kit.paint_end = 0.0;
+    otk_kit.frame_pending = false;
+    otk_kit.pending_cost = 0.0;
     otk_kit.repaints = 0;
     otk_kit.repaint_cost = 0.0;
 }

@@ -33,6 +33,14 @@ static OtkObject *pool = nullptr;
 static long pooled = 0;
 constexpr long POOL_LIMIT = 8192;
 
+// Texts of labels and buttons are short; those that fit SHORT_TEXT bytes
+// get a buffer of exactly that size, and released ones are kept for reuse
+// like the objects (from the current hook too), linked through their first
+// bytes.
+constexpr size_t SHORT_TEXT = 32;
+static char *text_pool = nullptr;
+static long texts_pooled = 0;
+
 void otk_object_pool_release(void) {
     while (pool) {
         OtkObject *o = pool;
@@ -40,6 +48,12 @@ void otk_object_pool_release(void) {
         otk_alloc(o, 0);
     }
     pooled = 0;
+    while (text_pool) {
+        char *t = text_pool;
+        memcpy(&text_pool, t, sizeof text_pool);
+        otk_alloc(t, 0);
+    }
+    texts_pooled = 0;
 }
 
 void otk_set_allocator(OtkAllocFn alloc) {
@@ -71,7 +85,14 @@ OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
 
 char *otk_text_copy(const char *text, const char *operation) {
     const size_t n = strlen(text);
-    char *copy = static_cast<char *>(otk_alloc(nullptr, n + 1));
+    char *copy = nullptr;
+    if (n < SHORT_TEXT && text_pool) {
+        copy = text_pool;
+        memcpy(&text_pool, copy, sizeof text_pool);
+        --texts_pooled;
+    } else {
+        copy = static_cast<char *>(otk_alloc(nullptr, n < SHORT_TEXT ? SHORT_TEXT : n + 1));
+    }
     if (!copy) {
         otk_error(OTK_ERROR_MISUSE, "%s is out of memory.", operation);
         return nullptr;
@@ -82,7 +103,13 @@ char *otk_text_copy(const char *text, const char *operation) {
 
 void otk_object_free(OtkObject *obj) {
     if (obj->gadget_release) obj->gadget_release(obj->gadget_data);
-    if (obj->text) otk_alloc(obj->text, 0);
+    if (obj->text && strlen(obj->text) < SHORT_TEXT && texts_pooled < POOL_LIMIT) {
+        memcpy(obj->text, &text_pool, sizeof text_pool);
+        text_pool = obj->text;
+        ++texts_pooled;
+    } else if (obj->text) {
+        otk_alloc(obj->text, 0);
+    }
     obj->text = nullptr;
     --live_objects;
     if (pooled < POOL_LIMIT) {
@@ -213,6 +240,7 @@ OtkObject *OtkMakeButton(OtkObject *parent, const char *label, void (*callback)(
         otk_object_free(b);
         return nullptr;
     }
+    b->advance = otk_text_advance(b->text);
     b->callback = callback;
     b->callback_arg = arg;
     b->color = otk_button_face;

@@ -29,7 +29,8 @@
 //   alloc(nullptr, n)  a new block of n bytes, or nullptr
 //   alloc(p, n)        p resized to n bytes, or nullptr with p untouched
 //   alloc(p, 0)        p released; returns nullptr
-// The glyphs' and outlines' containers use the C++ allocator.
+// The glyphs', outlines' and label pictures' own containers use the C++
+// allocator.
 typedef void *(*OtkAllocFn)(void *ptr, size_t size);
 // Calls the installed hook.
 void *otk_alloc(void *ptr, size_t size);
@@ -76,6 +77,20 @@ struct OtkBatch {
     uint32_t count;  // number of vertices
 };
 
+// A label's picture, standing for its triangles: vertices [first, first +
+// count) of the list, all inside one triangle batch. A platform may paint
+// the picture in their place: `coverage` holds width x height bytes, row
+// by row from the top, 0 (none) to 255 (the whole pixel), of `color`, the
+// top-left one at pixel (x, y). Pictures of one id have the same pixels;
+// `coverage` lives until the next list is built.
+struct OtkTextImage {
+    uint32_t first, count;
+    int x, y, width, height;
+    uint32_t id;
+    const uint8_t *coverage;
+    OtkColor color;
+};
+
 // Everything one repaint paints, in order: later batches paint over
 // earlier ones. The buffers keep their capacity from frame to frame.
 struct OtkDrawList {
@@ -83,6 +98,7 @@ struct OtkDrawList {
     OtkColor clear = {0.f, 0.f, 0.f};   // background behind everything
     OtkVector<OtkVertex> vertices;
     OtkVector<OtkBatch> batches;
+    OtkVector<OtkTextImage> images;   // in the order of their vertices
 
     void reset(int w, int h, OtkColor background) {
         width = w;
@@ -90,6 +106,7 @@ struct OtkDrawList {
         clear = background;
         vertices.clear();
         batches.clear();
+        images.clear();
     }
 };
 
@@ -116,8 +133,15 @@ struct OtkPlatform {
     // Handles every pending event without waiting, turning each into a
     // call of section 3.
     void (*poll_events)(void);
-    // Paints the list and shows it (swap buffers; never waits for vsync).
+    // Paints the list and shows it at once (swap buffers; never waits for
+    // vsync).
     void (*present)(const OtkDrawList &list);
+    // Paints the list and hands it to the renderer without waiting for it
+    // to be drawn; it appears at the next show (or present, or close), so
+    // a renderer with threads of its own draws it while the caller goes on.
+    void (*submit)(const OtkDrawList &list);
+    // Shows the frame submitted last if it is not on the screen yet.
+    void (*show)(void);
     // Releases everything the platform holds (at process exit).
     void (*close)(void);
 };
@@ -176,12 +200,13 @@ void otk_window_size(int *width, int *height);
 // holds only the background.
 bool otk_build_draw_list(OtkDrawList &list);
 
-// The shortest time between two repaints, in seconds, and the longest the
-// kit ever waits with a requested repaint. Between the two, the wait grows
-// with what a repaint costs (otk_repaint_interval_now).
+// The pace of repaints while they are cheap: one every this many seconds.
 extern const double OTK_REPAINT_INTERVAL;
-extern const double OTK_REPAINT_INTERVAL_MAX;
-// The time the kit waits now between two repaints.
+// The share of the time repainting may take.
+extern const double OTK_REPAINT_BUDGET;
+// The time the kit waits now between two repaints: the pace, or longer
+// when a repaint costs more than the budget allows; then it is counted
+// from the end of the previous repaint and has no upper bound.
 double otk_repaint_interval_now(void);
 
 #endif  // OTK_INTERNAL_H

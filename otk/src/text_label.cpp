@@ -18,16 +18,28 @@
 // Metrics
 // ---------------------------------------------------------------------------
 
-double otk_text_em_down(void) { return OTK_TEXT_LINE_HEIGHT / otk_font_line(); }
+// Every layout of a label asks for these; they change only at start-up.
+static double em_down = 0.0, em_across = 0.0;  // 0: not yet worked out
+
+void otk_text_metrics_update(void) {
+    em_down = OTK_TEXT_LINE_HEIGHT / otk_font_line();
+    em_across = em_down;
+    if (otk_kit.initial_width > 0 && otk_kit.initial_height > 0)
+        em_across = em_down * double(otk_kit.initial_height) / double(otk_kit.initial_width);
+}
+
+double otk_text_em_down(void) {
+    if (em_down == 0.0) otk_text_metrics_update();
+    return em_down;
+}
 
 double otk_text_em_across(void) {
-    const double em_down = otk_text_em_down();
-    if (otk_kit.initial_width <= 0 || otk_kit.initial_height <= 0) return em_down;
-    return em_down * double(otk_kit.initial_height) / double(otk_kit.initial_width);
+    if (em_across == 0.0) otk_text_metrics_update();
+    return em_across;
 }
 
 void otk_text_extent(const OtkObject *label, float *width, float *height) {
-    const double base_w = otk_text_em_across() * otk_text_advance(label->text);
+    const double base_w = otk_text_em_across() * label->advance;
     *width = float(base_w * double(label->scale) * double(label->stretch));
     *height = float(OTK_TEXT_LINE_HEIGHT * double(label->scale) / double(label->stretch));
 }
@@ -56,6 +68,7 @@ OtkObject *OtkMakeTextLabel(OtkObject *parent, const char *text, OtkColor color,
         otk_object_free(t);
         return nullptr;
     }
+    t->advance = otk_text_advance(t->text);
     t->color = color;
     t->scale = scale;
     t->stretch = 1.f;

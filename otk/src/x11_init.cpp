@@ -127,11 +127,24 @@ static void x11_poll_events(void) {
 // place. So after a resize one empty frame of background colour is swapped
 // first: one extra swap (a millisecond or so in software) per resize.
 //
+// Submitting only flushes: a renderer with worker threads rasterizes the
+// frame while the caller goes on, and the swap at the next show finds it
+// done. A frame not yet shown is shown before the next one is painted.
+//
 // A window larger than the driver can paint is left as it is, without a
-// single GL call: the driver learns the size only when it is next asked
-// to draw. Painting resumes as soon as the window is small enough again.
-static void x11_present(const OtkDrawList &list) {
-    if (!otk_x11.context || !otk_gl_can_paint(otk_x11.width, otk_x11.height)) return;
+// single GL call, swaps included (a frame painted before it grew is
+// dropped): the driver learns the size only when it is next asked to draw.
+// Painting resumes as soon as the window is small enough again.
+static void x11_show(void) {
+    if (!otk_x11.context || !otk_x11.frame_submitted) return;
+    otk_x11.frame_submitted = false;
+    if (otk_gl_can_paint(otk_x11.width, otk_x11.height)) otk_glx_swap_buffers();
+}
+
+static void x11_submit(const OtkDrawList &list) {
+    if (!otk_x11.context) return;
+    x11_show();
+    if (!otk_gl_can_paint(otk_x11.width, otk_x11.height)) return;
     if (otk_x11.width != otk_x11.gl_width || otk_x11.height != otk_x11.gl_height) {
         otk_gl_clear(list.clear);
         otk_glx_swap_buffers();
@@ -139,7 +152,13 @@ static void x11_present(const OtkDrawList &list) {
         otk_x11.gl_height = otk_x11.height;
     }
     otk_gl_paint(list, otk_x11.width, otk_x11.height);
-    otk_glx_swap_buffers();
+    otk_gl_flush();
+    otk_x11.frame_submitted = true;
+}
+
+static void x11_present(const OtkDrawList &list) {
+    x11_submit(list);
+    x11_show();
 }
 
 // Closing releases the window, its context and its colormap, but parks the
@@ -153,6 +172,7 @@ static Display *parked_display = nullptr;
 static void x11_close(void) {
     if (!otk_x11.display) return;
     closing = true;
+    x11_show();
     otk_glx_destroy_context();
     otk_x11_destroy_window();
     if (otk_x11.visual) XFree(otk_x11.visual);
@@ -172,5 +192,7 @@ const OtkPlatform otk_x11_platform = {
     .map = x11_map,
     .poll_events = x11_poll_events,
     .present = x11_present,
+    .submit = x11_submit,
+    .show = x11_show,
     .close = x11_close,
 };

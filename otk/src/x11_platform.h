@@ -44,6 +44,7 @@ struct OtkX11State {
     GLXContext context = nullptr;
     GLXWindow glx_window = 0;
     int gl_width = 0, gl_height = 0;  // window size the GL drawable last saw
+    bool frame_submitted = false;     // painted and flushed, not yet swapped
     // The largest drawable the driver can paint, learnt once the context is
     // current (otk_gl_setup): each side at most max_side pixels, the whole
     // at most max_pixels.
@@ -136,5 +137,9 @@ bool otk_gl_can_paint(int width, int height);
 void otk_gl_clear(OtkColor color);
 // Paints the list into the back buffer (no swap).
 void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height);
+// Hands what was painted to the renderer without waiting for it.
+void otk_gl_flush(void);
+// Releases the textures of label pictures (before the context goes).
+void otk_gl_release_textures(void);
 
 #endif  // OTK_X11_PLATFORM_H

@@ -36,35 +36,52 @@ long requests_of_a_fresh_build() {
 
 using DrawMemory = KitTest;
 
-// Whichever request fails, the list holds the background alone, and the
-// next build with memory to spare paints the whole frame again.
+// A request of the list's own arrays that fails ends the build with the
+// background alone; one of a label's picture leaves that label to its
+// triangles, and the picture is still whole. Either way the next build
+// with memory to spare is whole again.
 TEST_F(DrawMemory, AFailedBuildLeavesTheBackgroundAndTheNextOneIsWhole) {
     build_frame();
     OtkDrawList whole;
     ASSERT_TRUE(otk_build_draw_list(whole));
     const long requests = requests_of_a_fresh_build();
     ASSERT_GT(requests, 2);
+    long failed_builds = 0;
     for (long k = 0; k < requests; ++k) {
         SCOPED_TRACE("failing request " + std::to_string(k));
         OtkDrawList l;
         test_alloc_fail_after(k);
-        EXPECT_FALSE(otk_build_draw_list(l));
+        const bool built = otk_build_draw_list(l);
         EXPECT_EQ(l.width, 640);
         EXPECT_EQ(l.height, 480);
-        EXPECT_TRUE(l.vertices.empty());
-        EXPECT_TRUE(l.batches.empty());
+        if (built) {
+            EXPECT_EQ(l.vertices.size(), whole.vertices.size());
+            EXPECT_EQ(l.batches.size(), whole.batches.size());
+        } else {
+            ++failed_builds;
+            EXPECT_TRUE(l.vertices.empty());
+            EXPECT_TRUE(l.batches.empty());
+            EXPECT_TRUE(l.images.empty());
+        }
+        if (k == 0) {
+            EXPECT_FALSE(built) << "the first vertices could not be had";
+        }
         test_alloc_fail_after(-1);
         ASSERT_TRUE(otk_build_draw_list(l));
         EXPECT_EQ(l.vertices.size(), whole.vertices.size());
         EXPECT_EQ(l.batches.size(), whole.batches.size());
+        EXPECT_EQ(l.images.size(), whole.images.size());
     }
+    EXPECT_GT(failed_builds, 2);
 }
 
 // The repaint that cannot build its picture ends the run at once: one line
-// on standard output, status 1, for each request that may fail.
+// on standard output, status 1. A failure the build gets over (a label's
+// picture) lets the frames go on to their end.
 TEST_F(DrawMemory, TheLoopEndsWithOneLineAndStatusOne) {
     build_frame();
     const long requests = requests_of_a_fresh_build();
+    long ended = 0;
     for (long k = 0; k < requests; ++k) {
         SCOPED_TRACE("failing request " + std::to_string(k));
         ChildEnd end = in_child([k] {
@@ -76,8 +93,14 @@ TEST_F(DrawMemory, TheLoopEndsWithOneLineAndStatusOne) {
                 OtkUpdateCheck();
             }
         });
+        EXPECT_EQ(end.err, "");
+        if (end.status == CHILD_BODY_RETURNED && k > 0) {
+            EXPECT_EQ(end.out, "");
+            continue;
+        }
+        ++ended;
         EXPECT_EQ(end.status, 1);
         EXPECT_EQ(end.out, "Error: Otk ran out of memory while building the picture.\n");
-        EXPECT_EQ(end.err, "");
     }
+    EXPECT_GT(ended, 2);
 }

@@ -13,13 +13,29 @@ namespace {
 // from inside poll_events, as a real one does; the kit's clock reads its
 // fake time.
 struct Recorder {
-    int maps = 0, polls = 0, presents = 0;
+    int maps = 0, polls = 0, presents = 0, shows = 0;
+    bool pending = false;  // submitted, not yet shown
     size_t last_vertices = 0;
     double clock = 0;
-    double present_cost = 0;  // seconds each present takes on the fake clock
+    double present_cost = 0;  // seconds each submission takes on the fake clock
+    double show_cost = 0;     // seconds each show of a submitted frame takes
     std::function<void()> events;
 };
 Recorder rec;
+
+void record_submit(const OtkDrawList &l) {
+    ++rec.presents;
+    rec.pending = true;
+    rec.last_vertices = l.vertices.size();
+    rec.clock += rec.present_cost;
+}
+
+void record_show() {
+    if (!rec.pending) return;
+    rec.pending = false;
+    ++rec.shows;
+    rec.clock += rec.show_cost;
+}
 
 const OtkPlatform recording_platform = {
     .name = "recording",
@@ -36,10 +52,11 @@ const OtkPlatform recording_platform = {
         },
     .present =
         [](const OtkDrawList &l) {
-            ++rec.presents;
-            rec.last_vertices = l.vertices.size();
-            rec.clock += rec.present_cost;
+            record_submit(l);
+            record_show();
         },
+    .submit = record_submit,
+    .show = record_show,
     .close = [] {},
 };
 
@@ -97,18 +114,20 @@ TEST_F(Loop, TheFirstCheckMapsAndRepaintsThenOnlyRequestsAfterTheIntervalDo) {
 }
 
 // The wait between repaints grows with their cost so that repainting takes
-// at most 3 % of the time, between thirty and ten repaints a second. The
-// first repaint (the renderer's set-up) does not count.
+// at most 3 % of the time: thirty a second while a repaint is cheap, and
+// past that a wait of the cost over the budget from the end of the
+// previous repaint, without an upper bound. The first repaint (the
+// renderer's set-up) does not count.
 TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
     struct Case {
-        double first_cost, cost;  // seconds per present
+        double first_cost, cost;  // seconds per submission
         double interval;          // the wait that follows
     };
     const Case cases[] = {
         {0.5, 0.0002, OTK_REPAINT_INTERVAL},  // a graphics card: thirty a second
         {0.0, 0.002, 0.002 / 0.03},           // in between: 3 % of the time
-        {0.0, 0.0065, OTK_REPAINT_INTERVAL_MAX},  // software GL: ten a second
-        {0.0, 1.0, OTK_REPAINT_INTERVAL_MAX},     // never slower than that
+        {0.0, 0.0065, 0.0065 / 0.03},         // software GL with multisampling
+        {0.0, 0.13, 0.13 / 0.03},             // a huge window: seconds apart
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cost);
@@ -118,18 +137,81 @@ TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
         EXPECT_DOUBLE_EQ(otk_repaint_interval_now(), OTK_REPAINT_INTERVAL);
         rec.present_cost = c.cost;
         for (int k = 0; k < 40; ++k) {  // settle the smoothed cost
-            rec.clock += 1;
+            rec.clock += 10;
             Otk_ReDraw_Display();
             EXPECT_EQ(OtkUpdateCheck(), 1);
         }
         EXPECT_NEAR(otk_repaint_interval_now(), c.interval, 1e-9);
-        // A request waits out exactly that interval.
-        const double last = rec.clock - c.cost;
+        // A request waits out exactly that interval after the repaint's end.
+        const double end = rec.clock;
         Otk_ReDraw_Display();
-        rec.clock = last + c.interval * 0.99;
+        rec.clock = end + c.interval * 0.99;
         EXPECT_EQ(OtkUpdateCheck(), 0);
-        rec.clock = last + c.interval * 1.01;
+        rec.clock = end + c.interval * 1.01;
         EXPECT_EQ(OtkUpdateCheck(), 1);
+    }
+}
+
+// A submitted frame is shown at the very next check, whether or not that
+// check repaints, and before its events are handled; showing it counts in
+// the repaint's cost.
+TEST_F(Loop, ASubmittedFrameIsShownAtTheNextCheck) {
+    rec.present_cost = 0.001;
+    rec.show_cost = 0.004;
+    EXPECT_EQ(OtkUpdateCheck(), 1);
+    EXPECT_TRUE(rec.pending);
+    EXPECT_EQ(rec.shows, 0);
+    int shown_before_events = -1;
+    rec.events = [&] { shown_before_events = rec.shows; };
+    rec.clock += 0.005;
+    EXPECT_EQ(OtkUpdateCheck(), 0);
+    EXPECT_EQ(shown_before_events, 1);
+    EXPECT_FALSE(rec.pending);
+    for (int k = 0; k < 40; ++k) {
+        rec.clock += 10;
+        Otk_ReDraw_Display();
+        OtkUpdateCheck();
+    }
+    OtkUpdateCheck();
+    EXPECT_NEAR(otk_repaint_interval_now(), 0.005 / 0.03, 1e-9);
+}
+
+// The viewer's loop: a frame every 5 ms, each asking for a repaint. Cheap
+// repaints keep a pace of thirty a second although the checks do not fall
+// on the interval; expensive ones (a huge window in software) leave the
+// frames their pace, however expensive they are.
+TEST_F(Loop, FramesOfFiveMillisecondsKeepTheirPace) {
+    struct Case {
+        double cost;  // seconds per repaint
+        int frames;
+        int least, most;  // repaints; 0, 0: thirty a second of the time taken
+    };
+    const Case cases[] = {
+        {0.0003, 2000, 0, 0},  // ten seconds
+        {0.13, 2000, 2, 5},    // 130 ms each: a few in ten seconds
+        {0.13, 76, 1, 2},      // 76 frames stay a fraction of a second
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.cost) + " x " + std::to_string(c.frames));
+        otk_test_reset_loop();
+        rec.clock = 0;
+        rec.present_cost = c.cost;
+        int repaints = 0;
+        for (int f = 0; f < c.frames; ++f) {
+            Otk_ReDraw_Display();
+            repaints += OtkUpdateCheck();
+            rec.clock += 0.005;
+        }
+        if (c.most == 0) {
+            EXPECT_NEAR(repaints, rec.clock / OTK_REPAINT_INTERVAL, 1.5);
+        } else {
+            EXPECT_GE(repaints, c.least);
+            EXPECT_LE(repaints, c.most);
+        }
+        // The pauses set the pace; repainting adds at most the budget's share
+        // (and the first two repaints, made before their cost is known).
+        const double pauses = 0.005 * c.frames;
+        EXPECT_LE(rec.clock, pauses * (1 + OTK_REPAINT_BUDGET) + 2 * c.cost);
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -238,14 +239,15 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
             // Quiet: no request for a few intervals (events may still come).
             int idle = 0;
             const double quiet = monotonic_seconds();
-            while (monotonic_seconds() - quiet < 3 * OTK_REPAINT_INTERVAL_MAX + 0.05) {
+            const double interval = otk_repaint_interval_now();
+            while (monotonic_seconds() - quiet < 3 * interval + 0.05) {
                 idle += OtkUpdateCheck();
                 usleep(2000);
             }
             idle = 0;
-            usleep(useconds_t(OTK_REPAINT_INTERVAL_MAX * 1.5e6));
+            usleep(useconds_t(interval * 1.5e6));
             idle += OtkUpdateCheck();
-            printf("%d %ld %ld %.6f %d\n", first, calls, repaints, elapsed, idle);
+            printf("%d %ld %ld %.6f %d %.6f\n", first, calls, repaints, elapsed, idle, interval);
             fflush(stdout);
             _exit(0);
         },
@@ -255,18 +257,51 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
     ASSERT_EQ(r.status, 0) << r.err;
     int first = -1, idle = -1;
     long calls = 0, repaints = 0;
-    double elapsed = 0;
-    ASSERT_EQ(sscanf(r.out.c_str(), "%d %ld %ld %lf %d", &first, &calls, &repaints, &elapsed, &idle), 5)
+    double elapsed = 0, interval = 0;
+    ASSERT_EQ(sscanf(r.out.c_str(), "%d %ld %ld %lf %d %lf", &first, &calls, &repaints, &elapsed,
+                     &idle, &interval),
+              6)
         << r.out;
     EXPECT_EQ(first, 1) << "the first check always repaints";
-    // The interval lies between the shortest and the longest the kit allows,
-    // depending on what a repaint costs on this renderer.
+    // The interval is at least the pace, and longer as far as what a repaint
+    // costs on this renderer asks; the kit reports what it settled on.
     const double most = elapsed / OTK_REPAINT_INTERVAL + 1;
-    const double least = elapsed / OTK_REPAINT_INTERVAL_MAX - 1;
+    const double least = elapsed / std::max(interval, OTK_REPAINT_INTERVAL) - 1;
     EXPECT_LE(repaints, long(most)) << "repaints closer together than the interval";
     EXPECT_GE(repaints, long(least / 2)) << "requested repaints did not happen";
     EXPECT_GT(calls, 20 * repaints) << "checks between repaints should cost next to nothing";
     EXPECT_EQ(idle, 0) << "repainted with no request";
+}
+
+// A window far larger than the screen makes every repaint expensive in
+// software; the kit then repaints seldom, so that the frames keep their
+// pace, instead of repainting nearly every frame.
+TEST(KitThrottle, AHugeWindowDoesNotRepaintEveryFrame) {
+    ASSERT_TRUE(test_server().ok()) << test_server().error();
+    ChildResult r = run_child(
+        [] {
+            OtkInitWindow(3000, 3000, 0, nullptr);
+            build_scene();
+            OtkUpdateCheck();
+            const int frames = 150;
+            int repaints = 0;
+            for (int f = 0; f < frames; ++f) {
+                Otk_ReDraw_Display();
+                repaints += OtkUpdateCheck();
+                usleep(5000);
+            }
+            printf("%d %d\n", frames, repaints);
+            fflush(stdout);
+            _exit(0);
+        },
+        60);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    int frames = 0, repaints = -1;
+    ASSERT_EQ(sscanf(r.out.c_str(), "%d %d", &frames, &repaints), 2) << r.out;
+    // Thirty a second at most, and only that many when a repaint is cheap.
+    EXPECT_LT(repaints * 5, frames) << "repainted " << repaints << " of " << frames << " frames";
 }
 
 // ---------------------------------------------------------------------------
