@@ -23,11 +23,12 @@ static float line_width_min = 1.f, line_width_max = 1.f;
 #define GL_MAX_RENDERBUFFER_SIZE 0x84E8
 #endif
 
-// The colour buffers of a window take about 4 bytes a pixel for the front
-// and the back buffer and 4 per sample for a multisample buffer (measured
-// with the software driver: 25 bytes a pixel at 4 samples). A window whose
-// buffers would need more than this is not painted: 1 GiB holds those of
-// an 8K display (7680 x 4320) at 4 samples.
+// The colour buffers of a window are reckoned at 4 bytes a pixel for the
+// front and the back buffer each and 4 per sample for a multisample buffer
+// (measured with the software driver: 25 bytes a pixel at 4 samples, 4
+// without). A window whose buffers would need more than this is not
+// painted: 1 GiB holds those of an 8K display (7680 x 4320) even at 4
+// samples.
 static const double COLOUR_BUFFER_LIMIT = 1024.0 * 1024.0 * 1024.0;
 // Used when the driver names no limit of its own.
 static const int FALLBACK_MAX_SIDE = 4096;
