@@ -49,8 +49,9 @@ inline int open_standard_descriptors(const int (&open_flags)[3]) noexcept {
         }
         if (got != fd) {
             const int why = errno;
-            (void)fprintf(stderr, "ERROR: Cannot open /dev/null in place of closed descriptor %d: %s\n",
-                          fd, strerror(why));
+            (void)fprintf(stderr,
+                          "ERROR: Cannot open /dev/null in place of closed descriptor %d: %s\n", fd,
+                          strerror(why));
             return -1;
         }
     }

@@ -13,22 +13,22 @@
 // The record is process-wide and starts with the defaults; the program only
 // ever changes seed. Field order is part of the interface.
 struct ecg_parameters {
-  int32_t beat_count;      // beats the RR series is sized for
-  int32_t output_rate;     // Hz of the written signal
-  int32_t internal_rate;   // Hz of the integration
-  double hr_mean;          // beats per minute
-  double hr_std;           // beats per minute
-  double lf_center;        // Hz
-  double hf_center;        // Hz; also the baseline wander frequency
-  double lf_width;         // Hz
-  double hf_width;         // Hz
-  double lf_hf_ratio;      // power ratio of the low to the high peak
-  int32_t state_dim;       // model variables x, y, z: must be 3
-  double x_initial;
-  double z_initial;
-  int32_t seed;            // seed of the random source
-  double noise_amplitude;  // output units
-  double y_initial;
+    int32_t beat_count;     // beats the RR series is sized for
+    int32_t output_rate;    // Hz of the written signal
+    int32_t internal_rate;  // Hz of the integration
+    double hr_mean;         // beats per minute
+    double hr_std;          // beats per minute
+    double lf_center;       // Hz
+    double hf_center;       // Hz; also the baseline wander frequency
+    double lf_width;        // Hz
+    double hf_width;        // Hz
+    double lf_hf_ratio;     // power ratio of the low to the high peak
+    int32_t state_dim;      // model variables x, y, z: must be 3
+    double x_initial;
+    double z_initial;
+    int32_t seed;            // seed of the random source
+    double noise_amplitude;  // output units
+    double y_initial;
 };
 
 extern const ecg_parameters ecg_default_params;
@@ -38,7 +38,7 @@ extern ecg_parameters ecg_params;
 // Returns a 1-based array of *count samples (slot 0 unused) that the caller
 // owns and releases with freeVect; *output_step receives the sample spacing
 // in seconds.
-double* generate_signal(uint64_t* count, double* output_step) noexcept;
+double *generate_signal(uint64_t *count, double *output_step) noexcept;
 
 // ---- 3. Clock seed ------------------------------------------------------
 // Seeds the C library generator with the calendar time in whole seconds and
@@ -48,15 +48,15 @@ void randomize_seed() noexcept;
 // ---- 4. Vectors, their allocator and assertions ---------------------------
 // mallocVect(n) gives n + 1 doubles, addressed 1..n; it never returns null
 // (a failed allocation ends the process: mallocVect, line 75).
-double* mallocVect(int n) noexcept;
-void freeVect(double* v) noexcept;
+double *mallocVect(int n) noexcept;
+void freeVect(double *v) noexcept;
 
 // Every vector is taken, and given back, through one hook with realloc's
 // contract: alloc(nullptr, n) a new block or nullptr, alloc(p, n) p resized
 // or nullptr with p untouched, alloc(p, 0) p released (returns nullptr).
 // nullptr installs the C library's realloc again. A vector must be released
 // through the hook it was taken from.
-using ecg_alloc_fn = void* (*)(void* ptr, size_t size);
+using ecg_alloc_fn = void *(*)(void *ptr, size_t size);
 void ecg_set_allocator(ecg_alloc_fn fn) noexcept;
 
 // When cond is false: writes "ERROR: my_assert FAIL: func() line N in unit"
@@ -64,10 +64,10 @@ void ecg_set_allocator(ecg_alloc_fn fn) noexcept;
 // may rely on its condition: the check is a macro, so that the failing
 // branch, which does not return, stands at the call for the compiler and
 // the analysers to see.
-[[noreturn]] void my_assert_fail(const char* func, int line, const char* unit) noexcept;
-#define my_assert(cond, func, line, unit)                \
-  do {                                                   \
-    if (!(cond)) my_assert_fail((func), (line), (unit)); \
-  } while (0)
+[[noreturn]] void my_assert_fail(const char *func, int line, const char *unit) noexcept;
+#define my_assert(cond, func, line, unit)                    \
+    do {                                                     \
+        if (!(cond)) my_assert_fail((func), (line), (unit)); \
+    } while (0)
 
 #endif

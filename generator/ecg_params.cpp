@@ -9,141 +9,145 @@
 
 // ---- 1. Parameters and working state ------------------------------------
 const ecg_parameters ecg_default_params = {
-    256,    // beat_count
-    256,    // output_rate
-    256,    // internal_rate
-    60.0,   // hr_mean
-    1.0,    // hr_std
-    0.1,    // lf_center
-    0.25,   // hf_center
-    0.01,   // lf_width
-    0.01,   // hf_width
-    0.5,    // lf_hf_ratio
-    3,      // state_dim
-    1.0,    // x_initial
-    0.04,   // z_initial
-    1,      // seed
-    0.0,    // noise_amplitude
-    0.0,    // y_initial
+    256,   // beat_count
+    256,   // output_rate
+    256,   // internal_rate
+    60.0,  // hr_mean
+    1.0,   // hr_std
+    0.1,   // lf_center
+    0.25,  // hf_center
+    0.01,  // lf_width
+    0.01,  // hf_width
+    0.5,   // lf_hf_ratio
+    3,     // state_dim
+    1.0,   // x_initial
+    0.04,  // z_initial
+    1,     // seed
+    0.0,   // noise_amplitude
+    0.0,   // y_initial
 };
 ecg_parameters ecg_params = ecg_default_params;
 ecg_generation ecg_work = {};
 
 // ---- 2. Assertions and vectors -------------------------------------------
-void my_assert_fail(const char* func, int line, const char* unit) noexcept {
-  std::fprintf(stderr, "ERROR: my_assert FAIL: %s() line %d in %s\n", func, line, unit);
-  std::exit(-1);
+void my_assert_fail(const char *func, int line, const char *unit) noexcept {
+    std::fprintf(stderr, "ERROR: my_assert FAIL: %s() line %d in %s\n", func, line, unit);
+    std::exit(-1);
 }
 
 namespace {
 // realloc itself would not do as the default: realloc(nullptr, 0) may hand
 // out a block, where the hook's contract says a size of 0 releases.
-void* system_alloc(void* ptr, size_t size) {
-  if (size == 0) {
-    std::free(ptr);
-    return nullptr;
-  }
-  return std::realloc(ptr, size);
+void *system_alloc(void *ptr, size_t size) {
+    if (size == 0) {
+        std::free(ptr);
+        return nullptr;
+    }
+    return std::realloc(ptr, size);
 }
 
 ecg_alloc_fn vector_alloc = system_alloc;
 }  // namespace
 
-void ecg_set_allocator(ecg_alloc_fn fn) noexcept { vector_alloc = fn != nullptr ? fn : system_alloc; }
-
-double* mallocVect(int n) noexcept {
-  double* v = nullptr;
-  // n + 1 slots; a negative n or a size that overflows is a vector that
-  // cannot be had, reported like any other failed allocation.
-  if (n >= 0 && static_cast<size_t>(n) < SIZE_MAX / sizeof(double) - 1) {
-    v = static_cast<double*>(vector_alloc(nullptr, (static_cast<size_t>(n) + 1) * sizeof(double)));
-  }
-  my_assert(v != nullptr, "mallocVect", ECG_LINE_ALLOC, ECG_UNIT);
-  return v;
+void ecg_set_allocator(ecg_alloc_fn fn) noexcept {
+    vector_alloc = fn != nullptr ? fn : system_alloc;
 }
 
-void freeVect(double* v) noexcept {
-  if (v != nullptr) vector_alloc(v, 0);
+double *mallocVect(int n) noexcept {
+    double *v = nullptr;
+    // n + 1 slots; a negative n or a size that overflows is a vector that
+    // cannot be had, reported like any other failed allocation.
+    if (n >= 0 && static_cast<size_t>(n) < SIZE_MAX / sizeof(double) - 1) {
+        v = static_cast<double *>(
+            vector_alloc(nullptr, (static_cast<size_t>(n) + 1) * sizeof(double)));
+    }
+    my_assert(v != nullptr, "mallocVect", ECG_LINE_ALLOC, ECG_UNIT);
+    return v;
+}
+
+void freeVect(double *v) noexcept {
+    if (v != nullptr) vector_alloc(v, 0);
 }
 
 // ---- 3. Set-up -----------------------------------------------------------
 void setup_generation() noexcept {
-  const ecg_parameters& p = ecg_params;
-  ecg_generation& w = ecg_work;
+    const ecg_parameters &p = ecg_params;
+    ecg_generation &w = ecg_work;
 
-  // The factor is checked as a double, before the conversion: a rate of 0
-  // or rates of opposite signs give an infinite, NaN or negative quotient,
-  // none of which may reach the integer (and a factor below 1 would keep
-  // the decimation from ever ending).
-  double q = static_cast<double>(p.internal_rate) / static_cast<double>(p.output_rate);
-  my_assert(q >= 1.0 && q < 2147483648.0, "generate_signal", ECG_LINE_DECIMATION, ECG_UNIT);
-  w.decimation_factor = static_cast<int32_t>(q);
+    // The factor is checked as a double, before the conversion: a rate of 0
+    // or rates of opposite signs give an infinite, NaN or negative quotient,
+    // none of which may reach the integer (and a factor below 1 would keep
+    // the decimation from ever ending).
+    double q = static_cast<double>(p.internal_rate) / static_cast<double>(p.output_rate);
+    my_assert(q >= 1.0 && q < 2147483648.0, "generate_signal", ECG_LINE_DECIMATION, ECG_UNIT);
+    w.decimation_factor = static_cast<int32_t>(q);
 
-  // The derivative writes exactly x, y and z.
-  my_assert(p.state_dim == 3, "generate_signal", ECG_LINE_STATE_DIM, ECG_UNIT);
-  w.state = mallocVect(p.state_dim);
-  w.state[1] = p.x_initial;
-  w.state[2] = p.y_initial;
-  w.state[3] = p.z_initial;
+    // The derivative writes exactly x, y and z.
+    my_assert(p.state_dim == 3, "generate_signal", ECG_LINE_STATE_DIM, ECG_UNIT);
+    w.state = mallocVect(p.state_dim);
+    w.state[1] = p.x_initial;
+    w.state[2] = p.y_initial;
+    w.state[3] = p.z_initial;
 
-  w.event_angle = mallocVect(5);
-  w.event_amplitude = mallocVect(5);
-  w.event_width = mallocVect(5);
-  w.event_amplitude[1] = 1.2;
-  w.event_amplitude[2] = -5.0;
-  w.event_amplitude[3] = 30.0;
-  w.event_amplitude[4] = -7.5;
-  w.event_amplitude[5] = 0.75;
-  w.hr_factor = std::sqrt(p.hr_mean / 60.0);
-  w.event_width[1] = w.hr_factor * 0.25;
-  w.event_width[2] = w.hr_factor * 0.1;
-  w.event_width[3] = w.hr_factor * 0.1;
-  w.event_width[4] = w.hr_factor * 0.1;
-  w.event_width[5] = w.hr_factor * 0.4;
-  w.event_angle[1] = std::sqrt(w.hr_factor) * -1.0471975511965976;
-  w.event_angle[2] = -0.2617993877991494 * w.hr_factor;
-  w.event_angle[3] = 0.0;
-  w.event_angle[4] = 0.2617993877991494 * w.hr_factor;
-  w.event_angle[5] = 1.5707963267948966;
+    w.event_angle = mallocVect(5);
+    w.event_amplitude = mallocVect(5);
+    w.event_width = mallocVect(5);
+    w.event_amplitude[1] = 1.2;
+    w.event_amplitude[2] = -5.0;
+    w.event_amplitude[3] = 30.0;
+    w.event_amplitude[4] = -7.5;
+    w.event_amplitude[5] = 0.75;
+    w.hr_factor = std::sqrt(p.hr_mean / 60.0);
+    w.event_width[1] = w.hr_factor * 0.25;
+    w.event_width[2] = w.hr_factor * 0.1;
+    w.event_width[3] = w.hr_factor * 0.1;
+    w.event_width[4] = w.hr_factor * 0.1;
+    w.event_width[5] = w.hr_factor * 0.4;
+    w.event_angle[1] = std::sqrt(w.hr_factor) * -1.0471975511965976;
+    w.event_angle[2] = -0.2617993877991494 * w.hr_factor;
+    w.event_angle[3] = 0.0;
+    w.event_angle[4] = 0.2617993877991494 * w.hr_factor;
+    w.event_angle[5] = 1.5707963267948966;
 
-  w.internal_step = 1.0 / static_cast<double>(p.internal_rate);
+    w.internal_step = 1.0 / static_cast<double>(p.internal_rate);
 
-  seed_random_source(p.seed);
+    seed_random_source(p.seed);
 
-  // rr_length: the smallest power of two not below the internal samples the
-  // beats take. The divisor is the double nearest log10(2), so for an exact
-  // power of two 2^k the quotient is exactly k.
-  w.rr_mean = 60.0 / p.hr_mean;
-  double samples = (w.rr_mean * static_cast<double>(p.beat_count)) * static_cast<double>(p.internal_rate);
-  double e = std::log10(samples) / 0.3010299956639812;
-  double length = std::exp2(std::ceil(e));
-  if (std::isnan(length)) length = 0.0;  // no samples at all: stdev refuses it
-  // The spectrum holds 2 * rr_length values, addressed by a 32-bit int.
-  my_assert(length <= 536870912.0, "generate_signal", ECG_LINE_RR_LENGTH, ECG_UNIT);
-  w.rr_length = static_cast<int32_t>(length);
+    // rr_length: the smallest power of two not below the internal samples the
+    // beats take. The divisor is the double nearest log10(2), so for an exact
+    // power of two 2^k the quotient is exactly k.
+    w.rr_mean = 60.0 / p.hr_mean;
+    double samples =
+        (w.rr_mean * static_cast<double>(p.beat_count)) * static_cast<double>(p.internal_rate);
+    double e = std::log10(samples) / 0.3010299956639812;
+    double length = std::exp2(std::ceil(e));
+    if (std::isnan(length)) length = 0.0;  // no samples at all: stdev refuses it
+    // The spectrum holds 2 * rr_length values, addressed by a 32-bit int.
+    my_assert(length <= 536870912.0, "generate_signal", ECG_LINE_RR_LENGTH, ECG_UNIT);
+    w.rr_length = static_cast<int32_t>(length);
 
-  w.rr_std = (p.hr_std * 60.0) / (p.hr_mean * p.hr_mean);
-  w.output_step = 1.0 / static_cast<double>(p.output_rate);
+    w.rr_std = (p.hr_std * 60.0) / (p.hr_mean * p.hr_mean);
+    w.output_step = 1.0 / static_cast<double>(p.output_rate);
 }
 
 // ---- 4. Generation -------------------------------------------------------
 void release_generation() noexcept {
-  ecg_generation& w = ecg_work;
-  double** vectors[] = {&w.state, &w.event_angle, &w.event_amplitude, &w.event_width,
-                        &w.rr_tachogram, &w.rr_per_sample, &w.z_trace};
-  for (double** v : vectors) {
-    freeVect(*v);
-    *v = nullptr;
-  }
+    ecg_generation &w = ecg_work;
+    double **vectors[] = {&w.state,        &w.event_angle,   &w.event_amplitude, &w.event_width,
+                          &w.rr_tachogram, &w.rr_per_sample, &w.z_trace};
+    for (double **v : vectors) {
+        freeVect(*v);
+        *v = nullptr;
+    }
 }
 
-double* generate_signal(uint64_t* count, double* output_step) noexcept {
-  setup_generation();
-  generate_rr_tachogram();
-  resample_rr();
-  integrate_model();
-  double* samples = shape_output(count);
-  *output_step = ecg_work.output_step;
-  release_generation();
-  return samples;
+double *generate_signal(uint64_t *count, double *output_step) noexcept {
+    setup_generation();
+    generate_rr_tachogram();
+    resample_rr();
+    integrate_model();
+    double *samples = shape_output(count);
+    *output_step = ecg_work.output_step;
+    release_generation();
+    return samples;
 }

@@ -10,31 +10,32 @@
 
 // ---- 1. Argument scan ----------------------------------------------------
 enum heartsim_action {
-  HEARTSIM_GENERATE,          // generate and write the signal
-  HEARTSIM_HELP,              // "-h" met: print help, status 0
-  HEARTSIM_MISSING_FILENAME,  // "-f" was the last argument: status 100
+    HEARTSIM_GENERATE,          // generate and write the signal
+    HEARTSIM_HELP,              // "-h" met: print help, status 0
+    HEARTSIM_MISSING_FILENAME,  // "-f" was the last argument: status 100
 };
 
 struct heartsim_options {
-  bool verbose;             // "-v"
-  bool randomize;           // "r" or "-r": seed from the clock
-  const char* output_path;  // the argument after the last "-f"; null: stdout
+    bool verbose;             // "-v"
+    bool randomize;           // "r" or "-r": seed from the clock
+    const char *output_path;  // the argument after the last "-f"; null: stdout
 };
 
 // Examines argv[1..argc-1] left to right; every other argument is ignored.
 // output_path, when set, points into argv.
-heartsim_action scan_arguments(int argc, const char* const* argv, heartsim_options* options) noexcept;
+heartsim_action scan_arguments(int argc, const char *const *argv,
+                               heartsim_options *options) noexcept;
 
 // ---- 2. Help -------------------------------------------------------------
-void write_help(FILE* out, const char* program_name) noexcept;
+void write_help(FILE *out, const char *program_name) noexcept;
 
 // ---- 3. Signal text ------------------------------------------------------
 // Writes samples[1..count] to out. Returns false when the stream reports an
 // error, checked after the last write and a flush.
-bool write_samples(FILE* out, const double* samples, uint64_t count) noexcept;
+bool write_samples(FILE *out, const double *samples, uint64_t count) noexcept;
 
 // ---- 4. The run ----------------------------------------------------------
 // The whole program; returns the exit status.
-int heartsim_main(int argc, char** argv) noexcept;
+int heartsim_main(int argc, char **argv) noexcept;
 
 #endif

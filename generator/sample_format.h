@@ -10,6 +10,6 @@ constexpr size_t HEARTSIM_SAMPLE_TEXT_MAX = 320;
 // Writes the bytes that "%lf\n" gives for v into buf (at least
 // HEARTSIM_SAMPLE_TEXT_MAX bytes) and returns their number. No terminating
 // zero.
-size_t format_sample(double v, char* buf) noexcept;
+size_t format_sample(double v, char *buf) noexcept;
 
 #endif

@@ -45,7 +45,8 @@ int draw_signal(const float *values, int count) {
         if (v > max) max = v;
         if (v < min) min = v;
     }
-    fprintf(stderr, "DEBUG: Signal %d long has range [ %f, %f ]\n", count, double(min), double(max));
+    fprintf(stderr, "DEBUG: Signal %d long has range [ %f, %f ]\n", count, double(min),
+            double(max));
 
     xwin_init();
     xwin_set_plot(w, min, max);

@@ -54,10 +54,12 @@ static void fit_x_title(OtkObject *plot, OtkObject *title) {
 
     float W2, H2;
     Otk_Get_Text_Size(title, &W2, &H2);
-    const float u = static_cast<float>(0.5 - static_cast<double>(W2) * 0.5 * (0.9 / static_cast<double>(r)));
+    const float u =
+        static_cast<float>(0.5 - static_cast<double>(W2) * 0.5 * (0.9 / static_cast<double>(r)));
     const double ud = u;
     const float x = static_cast<float>((0.4 * ud * ud + ud) * 100.0);
-    const float y = static_cast<float>(98.0 - 8.5 * static_cast<double>(H2) / static_cast<double>(t));
+    const float y =
+        static_cast<float>(98.0 - 8.5 * static_cast<double>(H2) / static_cast<double>(t));
     Otk_move_object(title, 1, x, y);
 }
 
@@ -92,15 +94,16 @@ static void fit_y_title(OtkObject *plot, OtkObject *title) {
     float W2, H2;
     Otk_Get_Text_Size(title, &W2, &H2);
     Otk_Rotate_Text(title);
-    const float e = static_cast<float>(0.5 - static_cast<double>(W2) * 0.5 / static_cast<double>(ph));
+    const float e =
+        static_cast<float>(0.5 - static_cast<double>(W2) * 0.5 / static_cast<double>(ph));
     const double ed = e;
     const float y = static_cast<float>((-0.3 * ed * ed + (1.0 - ed)) * 100.0);
     Otk_move_object(title, 1, 2.0f, y);
 }
 
-OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_title,
-                         float left, float top, float width, float height,
-                         OtkColor frame_color, OtkColor panel_color) {
+OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_title, float left,
+                         float top, float width, float height, OtkColor frame_color,
+                         OtkColor panel_color) {
     if (parent == nullptr || parent->object_class != OTK_CLASS_CONTAINER) {
         std::fputs("Otk Error: Add Plot-Gadget parent not container panel.\n", stdout);
         return nullptr;
@@ -111,17 +114,16 @@ OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_t
     Otk_Set_Object_Border_Thickness(plot, 0.2f);
 
     Otk_Add_BoundingBox(plot, frame_color, 2.0f, 21.0f, 5.0f, 96.0f, 84.0f);
-    for (OtkObject *c = plot->children; c != nullptr; c = c->next)
-        c->kind = OTK_KIND_XYGRAPH;
+    for (OtkObject *c = plot->children; c != nullptr; c = c->next) c->kind = OTK_KIND_XYGRAPH;
 
-    OtkObject *xt = OtkMakeTextLabel(plot, x_title != nullptr ? x_title : "", frame_color,
-                                     1.0f, 1.0f, 1.0f, 100.0f);
+    OtkObject *xt = OtkMakeTextLabel(plot, x_title != nullptr ? x_title : "", frame_color, 1.0f,
+                                     1.0f, 1.0f, 100.0f);
     if (xt != nullptr) {
         xt->kind = OTK_KIND_XYGRAPH;
         fit_x_title(plot, xt);
     }
-    OtkObject *yt = OtkMakeTextLabel(plot, y_title != nullptr ? y_title : "", frame_color,
-                                     1.0f, 1.0f, 1.0f, 100.0f);
+    OtkObject *yt = OtkMakeTextLabel(plot, y_title != nullptr ? y_title : "", frame_color, 1.0f,
+                                     1.0f, 1.0f, 100.0f);
     if (yt != nullptr) {
         yt->kind = OTK_KIND_XYGRAPH;
         fit_y_title(plot, yt);
@@ -139,8 +141,8 @@ OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_t
 // Makes a tick label at (x, y) with stretch and scale 1, fits it to the
 // width fraction K of the panel, and returns it (nullptr if the kit could
 // not make it).
-static OtkObject *make_tick_label(OtkObject *plot, const char *text, OtkColor color,
-                                  float x, float y, bool y_axis, float *K_out) {
+static OtkObject *make_tick_label(OtkObject *plot, const char *text, OtkColor color, float x,
+                                  float y, bool y_axis, float *K_out) {
     OtkObject *label = OtkMakeTextLabel(plot, text, color, 1.0f, 1.0f, x, y);
     if (label == nullptr) return nullptr;
     Otk_Modify_Text_Aspect(label, 1.0f);
@@ -148,7 +150,8 @@ static OtkObject *make_tick_label(OtkObject *plot, const char *text, OtkColor co
     float W, H;
     Otk_Get_Text_Size(label, &W, &H);
     const float K = gadget_tick_label_k(std::strlen(text), y_axis);
-    const GadgetLabelFit fit = gadget_fit_tick_label(W, H, panel_width(plot), panel_height(plot), K);
+    const GadgetLabelFit fit =
+        gadget_fit_tick_label(W, H, panel_width(plot), panel_height(plot), K);
     if (fit.ok) {
         Otk_Modify_Text_Aspect(label, fit.aspect);
         Otk_Modify_Text_Scale(label, fit.scale);
@@ -175,14 +178,13 @@ static void walk_x_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
             float K;
             OtkObject *label = make_tick_label(plot, text, label_color, x, 85.8f, false, &K);
             if (label != nullptr)
-                Otk_Modify_Text_Position(
-                    label,
-                    static_cast<float>(static_cast<double>(x) + 1.0 - 50.0 * static_cast<double>(K)),
-                    85.8f);
+                Otk_Modify_Text_Position(label,
+                                         static_cast<float>(static_cast<double>(x) + 1.0 -
+                                                            50.0 * static_cast<double>(K)),
+                                         85.8f);
         }
         const float from_lo = (v - t.lo) / t.range;
-        if (from_lo > 0.02 && h > 0.02)
-            Otk_Add_Line(plot, grid_color, 1.0f, x, 5.5f, x, 83.5f);
+        if (from_lo > 0.02 && h > 0.02) Otk_Add_Line(plot, grid_color, 1.0f, x, 5.5f, x, 83.5f);
     }
 }
 
@@ -204,7 +206,8 @@ static void walk_y_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
         float K;
         OtkObject *label = make_tick_label(plot, text, label_color, 19.0f, y, true, &K);
         if (label != nullptr)
-            Otk_Modify_Text_Position(label, static_cast<float>(19.0 - 78.0 * static_cast<double>(K)), y);
+            Otk_Modify_Text_Position(label,
+                                     static_cast<float>(19.0 - 78.0 * static_cast<double>(K)), y);
         if (static_cast<double>(std::fabs(v - t.lo)) / range > 0.02 &&
             static_cast<double>(std::fabs(v - t.hi)) / range > 0.02) {
             const float g = static_cast<float>(5.0 + d * 79.0 / range);
@@ -217,9 +220,8 @@ static void walk_y_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
 // 4. Otk_Plot_Set_Axes
 // ---------------------------------------------------------------------------
 
-void Otk_Plot_Set_Axes(OtkObject *plot, int x_ticks, int y_ticks,
-                       float xmin, float xmax, float ymin, float ymax,
-                       OtkColor label_color, OtkColor grid_color) {
+void Otk_Plot_Set_Axes(OtkObject *plot, int x_ticks, int y_ticks, float xmin, float xmax,
+                       float ymin, float ymax, OtkColor label_color, OtkColor grid_color) {
     if (plot == nullptr || plot->kind != OTK_KIND_XYGRAPH) {
         std::fputs("Error: Otk_Plot_Set_Axes called on non-XYgraph object.\n", stdout);
         return;
@@ -234,8 +236,7 @@ void Otk_Plot_Set_Axes(OtkObject *plot, int x_ticks, int y_ticks,
         c = next;
     }
     // The previous range holder is the only hidden child.
-    while (plot->hidden != nullptr)
-        Otk_RemoveObject(plot->hidden);
+    while (plot->hidden != nullptr) Otk_RemoveObject(plot->hidden);
 
     // The range holder keeps the bounds exactly as received, unsorted: the
     // data operations map through them in this order.

@@ -37,10 +37,8 @@ static float tick_step(float s) {
         step = 2.0f;
     else
         step = 5.0f;
-    for (int i = 0; i < e; i++)
-        step = static_cast<float>(static_cast<double>(step) * 0.1);
-    for (int i = 0; i < -e; i++)
-        step = step * 10;
+    for (int i = 0; i < e; i++) step = static_cast<float>(static_cast<double>(step) * 0.1);
+    for (int i = 0; i < -e; i++) step = step * 10;
     return step;
 }
 
@@ -135,12 +133,12 @@ GadgetLabelFit gadget_fit_tick_label(float W, float H, float pw, float ph, float
     const float L = pw * K;
     const float HL = H * L;
     const float ph085 = static_cast<float>(static_cast<double>(ph) * 0.085);
-    const float M = static_cast<float>(static_cast<double>(HL) /
-                                       (static_cast<double>(ph085) * (static_cast<double>(W) * 0.8)));
+    const float M = static_cast<float>(
+        static_cast<double>(HL) / (static_cast<double>(ph085) * (static_cast<double>(W) * 0.8)));
     const float a = std::sqrt(M);
     const float aW = a * W;
-    const float scale = static_cast<float>(static_cast<double>(L) * 0.925 /
-                                           static_cast<double>(aW));
+    const float scale =
+        static_cast<float>(static_cast<double>(L) * 0.925 / static_cast<double>(aW));
     // The kit's stretch is the root of the aspect: a x a gives back a
     // exactly (the root of a correctly rounded square), which M itself need
     // not.

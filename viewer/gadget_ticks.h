@@ -22,10 +22,10 @@ enum { GADGET_MAX_TICKS = 50 };
 constexpr double GADGET_MIN_RANGE = 1e-9;
 
 struct GadgetAxisTicks {
-    float lo, hi;        // the bounds, smaller first
-    float given_range;   // hi - lo as computed, before any widening
-    bool too_small;      // given_range below 1e-9: the caller writes the message
-    float range;         // given_range, or 1e-9 (single) when too small
+    float lo, hi;       // the bounds, smaller first
+    float given_range;  // hi - lo as computed, before any widening
+    bool too_small;     // given_range below 1e-9: the caller writes the message
+    float range;        // given_range, or 1e-9 (single) when too small
     // False when no tick can be laid out: a range or tick count that is not
     // a positive finite number, a step that no longer moves a tick value at
     // the bounds, or a first-tick quotient beyond 32 bits. Then the fields

@@ -47,14 +47,16 @@ static StripChartRecord *record_of(const OtkObject *plot) {
     return static_cast<StripChartRecord *>(plot->gadget_data);
 }
 
-static bool is_plot(const OtkObject *obj) { return obj != nullptr && obj->kind == OTK_KIND_XYGRAPH; }
+static bool is_plot(const OtkObject *obj) {
+    return obj != nullptr && obj->kind == OTK_KIND_XYGRAPH;
+}
 
 // ---------------------------------------------------------------------------
 // 2. Otk_StripChart_Init
 // ---------------------------------------------------------------------------
 
-void Otk_StripChart_Init(OtkObject *plot, int window, float ymin, float ymax,
-                         OtkColor label_color, OtkColor grid_color, OtkColor trace_color) {
+void Otk_StripChart_Init(OtkObject *plot, int window, float ymin, float ymax, OtkColor label_color,
+                         OtkColor grid_color, OtkColor trace_color) {
     if (!is_plot(plot)) {
         std::fputs("Error: Otk_StripChart_Init called on non-XYgraph object.\n", stdout);
         return;
@@ -145,8 +147,8 @@ static bool clip_segment(const PlotRanges &r, float x0f, float y0f, float x1f, f
     const T x0 = x0f, y0 = y0f, x1 = x1f, y1 = y1f;
 
     // Wholly beyond one bound: left out. A point on a bound is inside.
-    if ((x0 < xlo && x1 < xlo) || (x0 > xhi && x1 > xhi) ||
-        (y0 < ylo && y1 < ylo) || (y0 > yhi && y1 > yhi))
+    if ((x0 < xlo && x1 < xlo) || (x0 > xhi && x1 > xhi) || (y0 < ylo && y1 < ylo) ||
+        (y0 > yhi && y1 > yhi))
         return false;
 
     const T dx = x0 - x1, dy = y0 - y1;
@@ -183,8 +185,8 @@ static bool clip_segment(const PlotRanges &r, float x0f, float y0f, float x1f, f
 }
 
 // Clips one segment, maps it and adds it to the plot.
-static void add_clipped_segment(OtkObject *plot, const PlotRanges &r, float x0, float y0,
-                                float x1, float y1, OtkColor color) {
+static void add_clipped_segment(OtkObject *plot, const PlotRanges &r, float x0, float y0, float x1,
+                                float y1, OtkColor color) {
     float c[4];
     const bool kept = r.x_wide || r.y_wide ? clip_segment<double>(r, x0, y0, x1, y1, c)
                                            : clip_segment<float>(r, x0, y0, x1, y1, c);
@@ -249,8 +251,8 @@ static void widen(float lo, float hi, float *low, float *high) {
 }
 
 void Otk_Plot_Data_AutoScaled(OtkObject *plot, int count, const float *x, const float *y,
-                              int x_ticks, int y_ticks, OtkColor trace_color,
-                              OtkColor label_color, OtkColor grid_color) {
+                              int x_ticks, int y_ticks, OtkColor trace_color, OtkColor label_color,
+                              OtkColor grid_color) {
     float xmin = 1e29f, ymin = 1e29f, xmax = -1e29f, ymax = -1e29f;
     if (x != nullptr && y != nullptr) {
         // A value that is not a number fails every comparison and never
@@ -284,8 +286,9 @@ void Otk_StripChart_AddPoint(OtkObject *plot, float value) {
     }
     StripChartRecord *rec = record_of(plot);
     if (rec == nullptr) {
-        std::fputs("Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n",
-                   stdout);
+        std::fputs(
+            "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n",
+            stdout);
         return;
     }
     const int c = rec->points_added;

@@ -18,7 +18,9 @@ void *system_alloc(void *ptr, size_t size) {
 WavescopeAllocFn store_alloc = system_alloc;
 }  // namespace
 
-void wavescope_set_allocator(WavescopeAllocFn fn) { store_alloc = fn != nullptr ? fn : system_alloc; }
+void wavescope_set_allocator(WavescopeAllocFn fn) {
+    store_alloc = fn != nullptr ? fn : system_alloc;
+}
 
 void release_signal(float *store) {
     if (store != nullptr) store_alloc(store, 0);

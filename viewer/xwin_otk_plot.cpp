@@ -21,8 +21,8 @@ static long frames_repainted = 0;
 
 // The fixed look: plot area in percent of the window, and its colours.
 static OtkObject *make_plot(void) {
-    return Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90,
-                         OtkSetColor(1, 1, 0), OtkSetColor(0, 0, 0));
+    return Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, OtkSetColor(1, 1, 0),
+                         OtkSetColor(0, 0, 0));
 }
 
 void xwin_init(void) {

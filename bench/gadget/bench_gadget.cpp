@@ -41,8 +41,8 @@ void BM_ViewerFrame(benchmark::State &state) {
     std::vector<float> x(1024), y(1024);
     make_signal(x, y);
     for (auto _ : state) {
-        OtkObject *plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90,
-                                        kYellow, kBlack);
+        OtkObject *plot =
+            Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, kYellow, kBlack);
         Otk_StripChart_Init(plot, 1024, -0.4f, 1.2f, kWhite, kGrey, kRed);
         Otk_Plot_Data(plot, 1024, x.data(), y.data(), kRed);
         Otk_RemoveObject(plot);
@@ -54,8 +54,8 @@ BENCHMARK(BM_ViewerFrame)->Unit(benchmark::kMicrosecond);
 // The axes alone (clearing the previous ticks and holder each time).
 void BM_SetAxes(benchmark::State &state) {
     start_kit();
-    OtkObject *plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, kYellow,
-                                    kBlack);
+    OtkObject *plot =
+        Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, kYellow, kBlack);
     for (auto _ : state) Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, -0.4f, 1.2f, kWhite, kGrey);
     Otk_RemoveObject(plot);
 }

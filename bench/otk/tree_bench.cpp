@@ -22,7 +22,8 @@ void BM_BuildAndRemoveFrame(benchmark::State &state) {
 BENCHMARK(BM_BuildAndRemoveFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildDrawList(benchmark::State &state) {
-    OtkObject *exit_button = OtkMakeButton(OtkOuterWindow, " Exit ", nullptr, nullptr, 45, 95, 10, 4);
+    OtkObject *exit_button =
+        OtkMakeButton(OtkOuterWindow, " Exit ", nullptr, nullptr, 45, 95, 10, 4);
     OtkObject *plot = viewer_frame::build();
     OtkDrawList list;
     otk_build_draw_list(list);  // glyphs are tessellated once, here

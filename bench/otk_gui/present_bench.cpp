@@ -64,7 +64,9 @@ static void build_frame(OtkDrawList &l) {
     line(l, 627, 410, 77, 410, yellow);
     line(l, 77, 410, 77, 50, yellow);
     for (int i = 0; i < 1023; ++i) {  // the trace
-        auto y = [](int k) { return 230.f - 150.f * std::sin(float(k) * 0.05f) * std::cos(float(k) * 0.003f); };
+        auto y = [](int k) {
+            return 230.f - 150.f * std::sin(float(k) * 0.05f) * std::cos(float(k) * 0.003f);
+        };
         line(l, 77 + float(i) * 0.537f, y(i), 77 + float(i + 1) * 0.537f, y(i + 1), {1, 0, 0});
     }
     // Text: about 12 labels of 5 glyphs of 40 triangles, small and clustered.
@@ -72,8 +74,10 @@ static void build_frame(OtkDrawList &l) {
     for (int lab = 0; lab < 12; ++lab)
         for (int g = 0; g < 5; ++g)
             for (int t = 0; t < 40; ++t) {
-                float x = 40.f + 45.f * float(lab) + 8.f * float(g) + float(t % 6), y = 430.f + float(t / 6);
-                for (auto d : {std::make_pair(0.f, 0.f), std::make_pair(2.f, 0.f), std::make_pair(0.f, 3.f)})
+                float x = 40.f + 45.f * float(lab) + 8.f * float(g) + float(t % 6),
+                      y = 430.f + float(t / 6);
+                for (auto d :
+                     {std::make_pair(0.f, 0.f), std::make_pair(2.f, 0.f), std::make_pair(0.f, 3.f)})
                     l.vertices.push_back({x + d.first, y + d.second, 1, 1, 1});
                 l.batches.back().count += 3;
             }
@@ -111,7 +115,10 @@ static void BM_PresentFramePaced(benchmark::State &state) {
         otk_x11_platform.present(list);
     }
 }
-BENCHMARK(BM_PresentFramePaced)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PresentFramePaced)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The fixed part: clearing, resolving and swapping an empty frame.
 static void BM_PresentEmpty(benchmark::State &state) {

@@ -64,7 +64,10 @@ static void BM_SubmitPauseShow(benchmark::State &state) {
     }
     Otk_RemoveObject(plot);
 }
-BENCHMARK(BM_SubmitPauseShow)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SubmitPauseShow)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The same through the public loop: request, check (the throttle lets
 // every one through after the pause).
@@ -81,7 +84,10 @@ static void BM_UpdateCheckRepaint(benchmark::State &state) {
     state.counters["repainted"] = double(repaints) / double(state.iterations());
     Otk_RemoveObject(plot);
 }
-BENCHMARK(BM_UpdateCheckRepaint)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()
+BENCHMARK(BM_UpdateCheckRepaint)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Iterations(40);
 
 // ---------------------------------------------------------------------------

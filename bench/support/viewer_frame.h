@@ -12,8 +12,8 @@
 
 namespace viewer_frame {
 
-inline const OtkColor yellow{1, 1, 0}, black{0, 0, 0}, white{1, 1, 1},
-    grey{0.25f, 0.25f, 0.25f}, red{1, 0, 0};
+inline const OtkColor yellow{1, 1, 0}, black{0, 0, 0}, white{1, 1, 1}, grey{0.25f, 0.25f, 0.25f},
+    red{1, 0, 0};
 
 // Measure, set stretch and scale from that measurement, measure again, move.
 inline void fitted_label(OtkObject *plot, const char *text, float x, float y, bool rotated) {
@@ -36,7 +36,8 @@ inline OtkObject *build(void) {
     Otk_Add_BoundingBox(plot, yellow, 2, 21, 5, 96, 84);
     fitted_label(plot, "Time step", 40, 91, false);
     fitted_label(plot, "Value", 2, 78, true);
-    static const char *ticks[] = {"0", "200", "400", "600", "800", "0.0", "0.5", "1.0", "-0.5", "1.5"};
+    static const char *ticks[] = {"0",   "200", "400", "600",  "800",
+                                  "0.0", "0.5", "1.0", "-0.5", "1.5"};
     for (int i = 0; i < 10; ++i)
         fitted_label(plot, ticks[i], i < 5 ? 21.f + 15 * i : 19.f, i < 5 ? 85.8f : 10.f * i, false);
     OtkObject *holder = Otk_Add_Line(plot, grey, 1, 0, -0.4f, 1024, 1.2f);

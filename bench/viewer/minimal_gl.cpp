@@ -26,7 +26,8 @@ int main(int argc, char **argv) {
         fprintf(stderr, "minimal_gl: no display\n");
         return 1;
     }
-    int attribs[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1, None};
+    int attribs[] = {
+        GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1, None};
     XVisualInfo *vi = glXChooseVisual(dpy, DefaultScreen(dpy), attribs);
     if (!vi) {
         fprintf(stderr, "minimal_gl: no double-buffered RGBA visual\n");

@@ -31,7 +31,8 @@ struct Reader {
         left--;
         return *p++;
     }
-    template <typename T> T raw() {
+    template <typename T>
+    T raw() {
         T v{};
         unsigned char b[sizeof(T)] = {};
         for (auto &c : b) c = byte();
@@ -76,7 +77,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    OtkObject *plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, kWhite, kGrey);
+    OtkObject *plot =
+        Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, kWhite, kGrey);
     if (plot == nullptr) __builtin_trap();
 
     Reader r{data, size};
@@ -86,54 +88,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int op = 0; op < 64 && !r.empty(); op++) {
         const int kind = r.byte() % 5;
         switch (kind) {
-        case 0: {
-            const int cx = tick_count(r), cy = tick_count(r);
-            const float x1 = r.raw<float>(), x2 = r.raw<float>(), y1 = r.raw<float>(),
-                        y2 = r.raw<float>();
-            Otk_Plot_Set_Axes(plot, cx, cy, x1, x2, y1, y2, kWhite, kGrey);
-            segments = 0;
-            break;
-        }
-        case 1:
-        case 4: {
-            // A count that may be negative or larger than the points given;
-            // the arrays always hold at least max(count, 0) points.
-            const int8_t asked = static_cast<int8_t>(r.byte());
-            const size_t n = asked > 0 ? static_cast<size_t>(asked) : 0;
-            xs.assign(n, 0.0f);
-            ys.assign(n, 0.0f);
-            for (size_t i = 0; i < n && !r.empty(); i++) {
-                xs[i] = r.raw<float>();
-                ys[i] = r.raw<float>();
+            case 0: {
+                const int cx = tick_count(r), cy = tick_count(r);
+                const float x1 = r.raw<float>(), x2 = r.raw<float>(), y1 = r.raw<float>(),
+                            y2 = r.raw<float>();
+                Otk_Plot_Set_Axes(plot, cx, cy, x1, x2, y1, y2, kWhite, kGrey);
+                segments = 0;
+                break;
             }
-            if (n == 0) {
-                xs.push_back(0);
-                ys.push_back(0);
+            case 1:
+            case 4: {
+                // A count that may be negative or larger than the points given;
+                // the arrays always hold at least max(count, 0) points.
+                const int8_t asked = static_cast<int8_t>(r.byte());
+                const size_t n = asked > 0 ? static_cast<size_t>(asked) : 0;
+                xs.assign(n, 0.0f);
+                ys.assign(n, 0.0f);
+                for (size_t i = 0; i < n && !r.empty(); i++) {
+                    xs[i] = r.raw<float>();
+                    ys[i] = r.raw<float>();
+                }
+                if (n == 0) {
+                    xs.push_back(0);
+                    ys.push_back(0);
+                }
+                if (kind == 1) {
+                    Otk_Plot_Data(plot, asked, xs.data(), ys.data(), kRed);
+                    segments += n;
+                } else {
+                    Otk_Plot_Data_AutoScaled(plot, asked, xs.data(), ys.data(), tick_count(r),
+                                             tick_count(r), kRed, kWhite, kGrey);
+                    segments = n;
+                }
+                break;
             }
-            if (kind == 1) {
-                Otk_Plot_Data(plot, asked, xs.data(), ys.data(), kRed);
-                segments += n;
-            } else {
-                Otk_Plot_Data_AutoScaled(plot, asked, xs.data(), ys.data(), tick_count(r),
-                                         tick_count(r), kRed, kWhite, kGrey);
-                segments = n;
+            case 2: {
+                const uint8_t b = r.byte();
+                const int window = b < 128 ? b % 40 - 4 : r.raw<int32_t>();
+                Otk_StripChart_Init(plot, window, r.raw<float>(), r.raw<float>(), kWhite, kGrey,
+                                    kRed);
+                segments = 0;
+                break;
             }
-            break;
-        }
-        case 2: {
-            const uint8_t b = r.byte();
-            const int window = b < 128 ? b % 40 - 4 : r.raw<int32_t>();
-            Otk_StripChart_Init(plot, window, r.raw<float>(), r.raw<float>(), kWhite, kGrey, kRed);
-            segments = 0;
-            break;
-        }
-        case 3: {
-            const int times = std::min(r.byte() % 16, points_left);
-            points_left -= times;
-            for (int i = 0; i < times; i++) Otk_StripChart_AddPoint(plot, r.raw<float>());
-            segments += 64 * 16;  // a strip chart holds at most the values added
-            break;
-        }
+            case 3: {
+                const int times = std::min(r.byte() % 16, points_left);
+                points_left -= times;
+                for (int i = 0; i < times; i++) Otk_StripChart_AddPoint(plot, r.raw<float>());
+                segments += 64 * 16;  // a strip chart holds at most the values added
+                break;
+            }
         }
         check(plot, segments);
     }

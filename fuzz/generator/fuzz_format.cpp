@@ -7,15 +7,15 @@
 
 #include "sample_format.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  for (size_t at = 0; at + sizeof(double) <= size; at += sizeof(double)) {
-    double v;
-    std::memcpy(&v, data + at, sizeof v);
-    char ours[HEARTSIM_SAMPLE_TEXT_MAX];
-    char theirs[400];
-    size_t n = format_sample(v, ours);
-    int m = std::snprintf(theirs, sizeof theirs, "%lf\n", v);
-    if (m < 0 || n != static_cast<size_t>(m) || std::memcmp(ours, theirs, n) != 0) std::abort();
-  }
-  return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    for (size_t at = 0; at + sizeof(double) <= size; at += sizeof(double)) {
+        double v;
+        std::memcpy(&v, data + at, sizeof v);
+        char ours[HEARTSIM_SAMPLE_TEXT_MAX];
+        char theirs[400];
+        size_t n = format_sample(v, ours);
+        int m = std::snprintf(theirs, sizeof theirs, "%lf\n", v);
+        if (m < 0 || n != static_cast<size_t>(m) || std::memcmp(ours, theirs, n) != 0) std::abort();
+    }
+    return 0;
 }

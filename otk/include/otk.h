@@ -63,9 +63,9 @@ struct OtkObject {
     // are kept in the order attached and are never drawn.
     OtkObject *parent;
     OtkObject *children;
-    OtkObject *next;       // next sibling in the parent's children or hidden list
+    OtkObject *next;  // next sibling in the parent's children or hidden list
     OtkObject *hidden;
-    bool is_hidden;        // true while the object sits in a hidden list
+    bool is_hidden;  // true while the object sits in a hidden list
 
     // Placement in percent of the parent: the top-left corner, and for
     // panels and buttons the size.
@@ -77,16 +77,16 @@ struct OtkObject {
     float x1, y1, x2, y2;
 
     OtkColor color;
-    float thickness;      // lines, boxes and text strokes
-    float border;         // panels: border thickness
-    int style;            // panels
+    float thickness;  // lines, boxes and text strokes
+    float border;     // panels: border thickness
+    int style;        // panels
 
     // Text labels and button labels.
-    char *text;           // the object's own copy
-    double advance;       // the text's width in em, measured once when made
-    float scale;          // 1 at creation
-    float stretch;        // square root of the aspect; 1 at creation
-    bool rotated;         // drawn a quarter turn anticlockwise, reading upwards
+    char *text;      // the object's own copy
+    double advance;  // the text's width in em, measured once when made
+    float scale;     // 1 at creation
+    float stretch;   // square root of the aspect; 1 at creation
+    bool rotated;    // drawn a quarter turn anticlockwise, reading upwards
 
     // Buttons.
     void (*callback)(void *arg);
@@ -143,26 +143,25 @@ OtkColor OtkSetColor(float r, float g, float b);
 
 // A container panel placed in percent of its parent. Returns nullptr (with
 // a message) when the parent is not a container.
-OtkObject *OtkMakePanel(OtkObject *parent, int style, OtkColor color,
-                        float left, float top, float width, float height);
+OtkObject *OtkMakePanel(OtkObject *parent, int style, OtkColor color, float left, float top,
+                        float width, float height);
 
 void Otk_Set_Object_Border_Thickness(OtkObject *obj, float thickness);
 
 // A push button with a text label; `callback(arg)` runs when it is clicked,
 // from inside OtkUpdateCheck.
-OtkObject *OtkMakeButton(OtkObject *parent, const char *label,
-                         void (*callback)(void *), void *arg,
+OtkObject *OtkMakeButton(OtkObject *parent, const char *label, void (*callback)(void *), void *arg,
                          float left, float top, float width, float height);
 
 // A rectangle outline from corner (x1, y1) to corner (x2, y2), new first
 // child of the parent.
-OtkObject *Otk_Add_BoundingBox(OtkObject *parent, OtkColor color, float thickness,
-                               float x1, float y1, float x2, float y2);
+OtkObject *Otk_Add_BoundingBox(OtkObject *parent, OtkColor color, float thickness, float x1,
+                               float y1, float x2, float y2);
 
 // A line from (x1, y1) to (x2, y2), new first child of the parent; the
 // object keeps the four values as given.
-OtkObject *Otk_Add_Line(OtkObject *parent, OtkColor color, float thickness,
-                        float x1, float y1, float x2, float y2);
+OtkObject *Otk_Add_Line(OtkObject *parent, OtkColor color, float thickness, float x1, float y1,
+                        float x2, float y2);
 
 // ---------------------------------------------------------------------------
 // 5. Text labels
@@ -170,8 +169,8 @@ OtkObject *Otk_Add_Line(OtkObject *parent, OtkColor color, float thickness,
 
 // A text label with its top-left corner at (x, y) percent of the parent,
 // new first child of the parent. The label keeps its own copy of `text`.
-OtkObject *OtkMakeTextLabel(OtkObject *parent, const char *text, OtkColor color,
-                            float scale, float thickness, float x, float y);
+OtkObject *OtkMakeTextLabel(OtkObject *parent, const char *text, OtkColor color, float scale,
+                            float thickness, float x, float y);
 
 // The label's size in window units: the width is exactly proportional to
 // scale x stretch, the height exactly proportional to scale / stretch.

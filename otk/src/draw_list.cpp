@@ -22,7 +22,7 @@ namespace {
 
 struct Builder {
     OtkDrawList &list;
-    float w, h;    // window size in pixels
+    float w, h;     // window size in pixels
     double sx, sy;  // pixels per window unit across and down, for sizes
 
     // Window units to pixels. Multiplying by the size before dividing keeps
@@ -34,14 +34,17 @@ struct Builder {
     // consecutive primitives of one mode (and line width) share a batch.
     void reserve(OtkBatchMode mode, float width, uint32_t count) {
         OtkVector<OtkBatch> &b = list.batches;
-        if (!b.empty() && b.back().mode == mode && (mode == OTK_BATCH_TRIANGLES || b.back().line_width == width)) {
+        if (!b.empty() && b.back().mode == mode &&
+            (mode == OTK_BATCH_TRIANGLES || b.back().line_width == width)) {
             b.back().count += count;
             return;
         }
         b.push_back(OtkBatch{mode, mode == OTK_BATCH_LINES ? width : 0.f,
                              uint32_t(list.vertices.size()), count});
     }
-    void vertex(float x, float y, OtkColor c) { list.vertices.push_back(OtkVertex{x, y, c.r, c.g, c.b}); }
+    void vertex(float x, float y, OtkColor c) {
+        list.vertices.push_back(OtkVertex{x, y, c.r, c.g, c.b});
+    }
 
     // A filled rectangle in pixels.
     void rect(float x0, float y0, float x1, float y1, OtkColor c) {
@@ -157,7 +160,8 @@ void segment(Builder &b, const OtkObject *o) {
     const float ax = pl + o->x1 * pw / 100.f, ay = pt + o->y1 * ph / 100.f;
     const float bx = pl + o->x2 * pw / 100.f, by = pt + o->y2 * ph / 100.f;
     // A point that is not a number (a sample read as "nan") has no place.
-    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
+        return;
     b.line(b.px(ax) + off, b.py(ay) + off, b.px(bx) + off, b.py(by) + off, o->color, w);
 }
 
@@ -200,15 +204,24 @@ void contents(Builder &b, const OtkObject *container) {
     for (size_t i = scratch.size(); i > base; --i) {
         const OtkObject *c = scratch[i - 1].object;
         switch (c->object_class) {
-        case OTK_CLASS_CONTAINER:
-            panel(b, c);
-            contents(b, c);
-            break;
-        case OTK_CLASS_TEXT: label(b, c); break;
-        case OTK_CLASS_BUTTON: button(b, c); break;
-        case OTK_CLASS_LINE: segment(b, c); break;
-        case OTK_CLASS_BOX: box(b, c); break;
-        default: break;
+            case OTK_CLASS_CONTAINER:
+                panel(b, c);
+                contents(b, c);
+                break;
+            case OTK_CLASS_TEXT:
+                label(b, c);
+                break;
+            case OTK_CLASS_BUTTON:
+                button(b, c);
+                break;
+            case OTK_CLASS_LINE:
+                segment(b, c);
+                break;
+            case OTK_CLASS_BOX:
+                box(b, c);
+                break;
+            default:
+                break;
         }
     }
     scratch.resize(base);

@@ -176,7 +176,8 @@ double otk_text_advance(const char *text) {
 static bool load_unscaled(uint32_t codepoint) {
     if (!face) return false;
     const FT_UInt index = FT_Get_Char_Index(face, codepoint);  // 0: the missing-glyph box
-    return FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
+    return FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) ==
+           0;
 }
 
 OtkGlyph *otk_glyph(uint32_t codepoint) {
@@ -243,7 +244,8 @@ static bool close_contour(Walk *w) {
     auto &ends = w->out->ends;
     const uint32_t start = ends.empty() ? 0 : ends.back();
     uint32_t n = uint32_t(pts.size() / 2);
-    if (n > start + 1 && pts[2 * (n - 1)] == pts[2 * start] && pts[2 * (n - 1) + 1] == pts[2 * start + 1]) {
+    if (n > start + 1 && pts[2 * (n - 1)] == pts[2 * start] &&
+        pts[2 * (n - 1) + 1] == pts[2 * start + 1]) {
         pts.resize(pts.size() - 2);
         --n;
     }

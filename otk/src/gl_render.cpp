@@ -69,7 +69,8 @@ void otk_gl_setup(void) {
     if (otk_x11.samples > 0) glEnable(GL_MULTISAMPLE);
 
     GLfloat range[2] = {1.f, 1.f};
-    glGetFloatv(otk_x11.samples > 0 ? GL_SMOOTH_LINE_WIDTH_RANGE : GL_ALIASED_LINE_WIDTH_RANGE, range);
+    glGetFloatv(otk_x11.samples > 0 ? GL_SMOOTH_LINE_WIDTH_RANGE : GL_ALIASED_LINE_WIDTH_RANGE,
+                range);
     if (range[0] > 0.f && range[1] >= range[0]) {
         line_width_min = range[0];
         line_width_max = range[1];
@@ -125,8 +126,8 @@ static GLuint texture_for(const OtkTextImage &image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, image.width, image.height, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-                 image.coverage);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, image.width, image.height, 0, GL_ALPHA,
+                 GL_UNSIGNED_BYTE, image.coverage);
     return name;
 }
 
@@ -216,12 +217,14 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
             // triangles between them as they are.
             uint32_t at = b.first;
             const uint32_t end = b.first + b.count;
-            for (; next_image < list.images.size() && list.images[next_image].first < end; ++next_image) {
+            for (; next_image < list.images.size() && list.images[next_image].first < end;
+                 ++next_image) {
                 const OtkTextImage &image = list.images[next_image];
                 if (image.first < at || image.count > end - image.first) continue;
                 const GLuint name = texture_for(image);
                 if (!name) continue;
-                if (image.first > at) glDrawArrays(GL_TRIANGLES, GLint(at), GLsizei((image.first - at) / 3 * 3));
+                if (image.first > at)
+                    glDrawArrays(GL_TRIANGLES, GLint(at), GLsizei((image.first - at) / 3 * 3));
                 paint_picture(image, name);
                 at = image.first + image.count;
             }

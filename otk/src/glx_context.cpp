@@ -78,7 +78,8 @@ bool otk_glx_choose_visual(void) {
     }
     int major = 0, minor = 0;
     if (!glXQueryVersion(dpy, &major, &minor) || major < 1 || (major == 1 && minor < 3)) {
-        otk_error(OTK_ERROR_FAILURE, "GLX: version %d.%d found, 1.3 or later is needed.", major, minor);
+        otk_error(OTK_ERROR_FAILURE, "GLX: version %d.%d found, 1.3 or later is needed.", major,
+                  minor);
         return false;
     }
 
@@ -87,14 +88,22 @@ bool otk_glx_choose_visual(void) {
     // have it compile extra programs for it at start-up. Labels come
     // anti-aliased as pictures of their own (text_image.cpp).
     const int attribs[] = {
-        GLX_X_RENDERABLE, True,
-        GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
-        GLX_RENDER_TYPE, GLX_RGBA_BIT,
-        GLX_X_VISUAL_TYPE, GLX_TRUE_COLOR,
-        GLX_DOUBLEBUFFER, True,
-        GLX_RED_SIZE, 1,
-        GLX_GREEN_SIZE, 1,
-        GLX_BLUE_SIZE, 1,
+        GLX_X_RENDERABLE,
+        True,
+        GLX_DRAWABLE_TYPE,
+        GLX_WINDOW_BIT,
+        GLX_RENDER_TYPE,
+        GLX_RGBA_BIT,
+        GLX_X_VISUAL_TYPE,
+        GLX_TRUE_COLOR,
+        GLX_DOUBLEBUFFER,
+        True,
+        GLX_RED_SIZE,
+        1,
+        GLX_GREEN_SIZE,
+        1,
+        GLX_BLUE_SIZE,
+        1,
         None,
     };
     const bool found = pick_config(attribs);
@@ -142,7 +151,8 @@ bool otk_glx_create_context(void) {
         // Only the last attempt's failure is worth a line.
         const char *failure = direct ? nullptr : "GLX: could not create a rendering context";
         created = otk_x11_checked(failure, [&] {
-            otk_x11.context = glXCreateNewContext(dpy, otk_x11.fbconfig, GLX_RGBA_TYPE, nullptr, direct);
+            otk_x11.context =
+                glXCreateNewContext(dpy, otk_x11.fbconfig, GLX_RGBA_TYPE, nullptr, direct);
             return otk_x11.context != nullptr;
         });
         if (created) break;

@@ -62,7 +62,8 @@ bool otk_tessellate(const OtkContours &contours, std::vector<float> &triangles) 
     // The tessellator keeps pointers to the input points until it is done,
     // so they live in one array that is never resized meanwhile.
     std::vector<std::array<GLdouble, 3>> points(n);
-    for (size_t i = 0; i < n; ++i) points[i] = {contours.points[2 * i], contours.points[2 * i + 1], 0.0};
+    for (size_t i = 0; i < n; ++i)
+        points[i] = {contours.points[2 * i], contours.points[2 * i + 1], 0.0};
 
     GLUtesselator *tess = gluNewTess();
     if (!tess) return false;
@@ -83,7 +84,8 @@ bool otk_tessellate(const OtkContours &contours, std::vector<float> &triangles) 
     uint32_t start = 0;
     for (uint32_t end : contours.ends) {
         gluTessBeginContour(tess);
-        for (uint32_t i = start; i < end && i < n; ++i) gluTessVertex(tess, points[i].data(), points[i].data());
+        for (uint32_t i = start; i < end && i < n; ++i)
+            gluTessVertex(tess, points[i].data(), points[i].data());
         gluTessEndContour(tess);
         start = end;
     }

@@ -27,18 +27,18 @@
 struct OtkKitState {
     const OtkPlatform *platform = nullptr;  // set once the window is open
     int initial_width = 0, initial_height = 0;
-    int width = 0, height = 0;              // current size in pixels
-    bool mapped = false;                    // the first OtkUpdateCheck has run
-    bool painted = false;                   // at least one repaint since mapping
+    int width = 0, height = 0;  // current size in pixels
+    bool mapped = false;        // the first OtkUpdateCheck has run
+    bool painted = false;       // at least one repaint since mapping
     bool repaint_requested = false;
-    double pace_due = 0.0;                  // the pace allows the next repaint from here
-    double paint_end = 0.0;                 // the previous repaint ended here
-    bool frame_pending = false;             // submitted, not yet shown
-    double pending_cost = 0.0;              // what its repaint has cost so far
-    int repaints = 0;                       // repaints since mapping
-    double repaint_cost = 0.0;              // smoothed seconds per repaint
+    double pace_due = 0.0;       // the pace allows the next repaint from here
+    double paint_end = 0.0;      // the previous repaint ended here
+    bool frame_pending = false;  // submitted, not yet shown
+    double pending_cost = 0.0;   // what its repaint has cost so far
+    int repaints = 0;            // repaints since mapping
+    double repaint_cost = 0.0;   // smoothed seconds per repaint
     bool display_lost = false;
-    OtkDrawList list;                       // reused frame after frame
+    OtkDrawList list;  // reused frame after frame
 };
 
 extern OtkKitState otk_kit;
@@ -122,7 +122,7 @@ double otk_font_ascender(void);
 double otk_font_line(void);
 
 struct OtkGlyph {
-    double advance = 0.0;        // em
+    double advance = 0.0;  // em
     bool tessellated = false;
     std::vector<float> triangles;  // x, y pairs in em, y upwards; 3 per triangle
 };
@@ -136,9 +136,9 @@ void otk_glyph_tessellate(uint32_t codepoint, OtkGlyph *glyph);
 // Turns the glyph's outline into polygons (em units, y up) and the
 // polygons into triangles; false when the outline cannot be read.
 struct OtkContours {
-    std::vector<double> points;      // x, y pairs
-    std::vector<uint32_t> ends;      // index one past the last point of each contour
-    bool even_odd = false;           // fill rule of the outline
+    std::vector<double> points;  // x, y pairs
+    std::vector<uint32_t> ends;  // index one past the last point of each contour
+    bool even_odd = false;       // fill rule of the outline
 };
 bool otk_font_outline(uint32_t codepoint, OtkContours &out);
 bool otk_tessellate(const OtkContours &contours, std::vector<float> &triangles);

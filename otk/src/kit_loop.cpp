@@ -106,8 +106,8 @@ double otk_repaint_interval_now(void) {
 static void note_repaint_cost(double seconds) {
     ++otk_kit.repaints;
     if (otk_kit.repaints == 1 || !(seconds >= 0.0)) return;
-    otk_kit.repaint_cost = otk_kit.repaints == 2 ? seconds
-                                                 : 0.75 * otk_kit.repaint_cost + 0.25 * seconds;
+    otk_kit.repaint_cost =
+        otk_kit.repaints == 2 ? seconds : 0.75 * otk_kit.repaint_cost + 0.25 * seconds;
 }
 
 // The pace keeps its own schedule: a repaint is due one interval after the
@@ -151,7 +151,8 @@ int OtkUpdateCheck(void) {
     if (!repaint_due(t)) return 0;
     // A picture that cannot be built is a failure of the run, not a blank
     // window to go on with: every later frame would fail the same way.
-    if (!otk_build_draw_list(otk_kit.list)) otk_error_exit("Otk ran out of memory while building the picture.");
+    if (!otk_build_draw_list(otk_kit.list))
+        otk_error_exit("Otk ran out of memory while building the picture.");
     otk_kit.platform->submit(otk_kit.list);
     const double end = otk_now();
     otk_kit.frame_pending = true;

@@ -155,39 +155,39 @@ static void layout_one(OtkObject *obj) {
         ph = p->bottom - p->top;
     }
     switch (obj->object_class) {
-    case OTK_CLASS_LINE:
-    case OTK_CLASS_BOX: {
-        const float ax = along(pl, pw, obj->x1), bx = along(pl, pw, obj->x2);
-        const float ay = along(pt, ph, obj->y1), by = along(pt, ph, obj->y2);
-        obj->left = ax < bx ? ax : bx;
-        obj->right = ax < bx ? bx : ax;
-        obj->top = ay < by ? ay : by;
-        obj->bottom = ay < by ? by : ay;
-        break;
-    }
-    case OTK_CLASS_TEXT: {
-        float w = 0.f, h = 0.f;
-        otk_text_extent(obj, &w, &h);
-        const float x = along(pl, pw, obj->x), y = along(pt, ph, obj->y);
-        obj->left = x;
-        if (obj->rotated) {
-            // Reads upwards from its position; its thickness runs to the right.
-            obj->right = x + h;
-            obj->top = y - w;
-            obj->bottom = y;
-        } else {
-            obj->right = x + w;
-            obj->top = y;
-            obj->bottom = y + h;
+        case OTK_CLASS_LINE:
+        case OTK_CLASS_BOX: {
+            const float ax = along(pl, pw, obj->x1), bx = along(pl, pw, obj->x2);
+            const float ay = along(pt, ph, obj->y1), by = along(pt, ph, obj->y2);
+            obj->left = ax < bx ? ax : bx;
+            obj->right = ax < bx ? bx : ax;
+            obj->top = ay < by ? ay : by;
+            obj->bottom = ay < by ? by : ay;
+            break;
         }
-        break;
-    }
-    default:  // containers and buttons
-        obj->left = along(pl, pw, obj->x);
-        obj->top = along(pt, ph, obj->y);
-        obj->right = obj->left + obj->width * pw / 100.f;
-        obj->bottom = obj->top + obj->height * ph / 100.f;
-        break;
+        case OTK_CLASS_TEXT: {
+            float w = 0.f, h = 0.f;
+            otk_text_extent(obj, &w, &h);
+            const float x = along(pl, pw, obj->x), y = along(pt, ph, obj->y);
+            obj->left = x;
+            if (obj->rotated) {
+                // Reads upwards from its position; its thickness runs to the right.
+                obj->right = x + h;
+                obj->top = y - w;
+                obj->bottom = y;
+            } else {
+                obj->right = x + w;
+                obj->top = y;
+                obj->bottom = y + h;
+            }
+            break;
+        }
+        default:  // containers and buttons
+            obj->left = along(pl, pw, obj->x);
+            obj->top = along(pt, ph, obj->y);
+            obj->right = obj->left + obj->width * pw / 100.f;
+            obj->bottom = obj->top + obj->height * ph / 100.f;
+            break;
     }
 }
 
@@ -272,7 +272,8 @@ static OtkObject *make_segment(int object_class, const char *operation, OtkObjec
 
 OtkObject *Otk_Add_BoundingBox(OtkObject *parent, OtkColor color, float thickness, float x1,
                                float y1, float x2, float y2) {
-    return make_segment(OTK_CLASS_BOX, "Otk_Add_BoundingBox", parent, color, thickness, x1, y1, x2, y2);
+    return make_segment(OTK_CLASS_BOX, "Otk_Add_BoundingBox", parent, color, thickness, x1, y1, x2,
+                        y2);
 }
 
 OtkObject *Otk_Add_Line(OtkObject *parent, OtkColor color, float thickness, float x1, float y1,
@@ -345,7 +346,8 @@ void Otk_object_attach_hidden(OtkObject *parent, OtkObject *obj) {
     // Attaching an object below itself would make the tree a loop.
     for (const OtkObject *a = parent; a; a = a->parent)
         if (a == obj) {
-            otk_error(OTK_ERROR_MISUSE, "Otk_object_attach_hidden cannot attach an object below itself.");
+            otk_error(OTK_ERROR_MISUSE,
+                      "Otk_object_attach_hidden cannot attach an object below itself.");
             return;
         }
     OtkObject **tail = &parent->hidden;
@@ -359,7 +361,8 @@ void Otk_object_attach_hidden(OtkObject *parent, OtkObject *obj) {
 
 void Otk_object_detach_hidden(OtkObject *obj) {
     if (!obj || !obj->parent || !obj->is_hidden) {
-        otk_error(OTK_ERROR_MISUSE, "Otk_object_detach_hidden object is not a hidden child of a panel.");
+        otk_error(OTK_ERROR_MISUSE,
+                  "Otk_object_detach_hidden object is not a hidden child of a panel.");
         return;
     }
     if (unlink_from(&obj->parent->hidden, obj)) {
@@ -384,7 +387,8 @@ void Otk_RemoveObject(OtkObject *obj) {
         otk_error(OTK_ERROR_MISUSE, "Otk_RemoveObject cannot remove the outer window.");
         return;
     }
-    if (obj->parent) unlink_from(obj->is_hidden ? &obj->parent->hidden : &obj->parent->children, obj);
+    if (obj->parent)
+        unlink_from(obj->is_hidden ? &obj->parent->hidden : &obj->parent->children, obj);
     obj->parent = nullptr;
     obj->next = nullptr;
 

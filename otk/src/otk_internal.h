@@ -41,10 +41,12 @@ void otk_alloc_install(OtkAllocFn alloc);
 // A standard container's allocator over the hook. A refusal throws
 // std::bad_alloc, which the draw-list builder catches: it never leaves
 // the kit.
-template <class T> struct OtkAllocator {
+template <class T>
+struct OtkAllocator {
     using value_type = T;
     OtkAllocator() = default;
-    template <class U> OtkAllocator(const OtkAllocator<U> &) {}
+    template <class U>
+    OtkAllocator(const OtkAllocator<U> &) {}
     T *allocate(size_t n) {
         if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
         void *p = otk_alloc(nullptr, n ? n * sizeof(T) : 1);
@@ -52,9 +54,13 @@ template <class T> struct OtkAllocator {
         return static_cast<T *>(p);
     }
     void deallocate(T *p, size_t) { otk_alloc(p, 0); }
-    template <class U> bool operator==(const OtkAllocator<U> &) const { return true; }
+    template <class U>
+    bool operator==(const OtkAllocator<U> &) const {
+        return true;
+    }
 };
-template <class T> using OtkVector = std::vector<T, OtkAllocator<T>>;
+template <class T>
+using OtkVector = std::vector<T, OtkAllocator<T>>;
 
 // One vertex in window pixels, x from the left, y downwards from the top,
 // with its colour.
@@ -94,11 +100,11 @@ struct OtkTextImage {
 // Everything one repaint paints, in order: later batches paint over
 // earlier ones. The buffers keep their capacity from frame to frame.
 struct OtkDrawList {
-    int width = 0, height = 0;          // window size in pixels
-    OtkColor clear = {0.f, 0.f, 0.f};   // background behind everything
+    int width = 0, height = 0;         // window size in pixels
+    OtkColor clear = {0.f, 0.f, 0.f};  // background behind everything
     OtkVector<OtkVertex> vertices;
     OtkVector<OtkBatch> batches;
-    OtkVector<OtkTextImage> images;   // in the order of their vertices
+    OtkVector<OtkTextImage> images;  // in the order of their vertices
 
     void reset(int w, int h, OtkColor background) {
         width = w;

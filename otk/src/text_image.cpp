@@ -61,13 +61,17 @@ void cover_triangle(const double *x, const double *y, int width, int height, uin
     const int i1 = area > 0.0 ? 1 : 2, i2 = area > 0.0 ? 2 : 1;
     const Edge e[3] = {Edge(x[0], y[0], x[i1], y[i1]), Edge(x[i1], y[i1], x[i2], y[i2]),
                        Edge(x[i2], y[i2], x[0], y[0])};
-    const double min_x = std::fmin(x[0], std::fmin(x[1], x[2])), max_x = std::fmax(x[0], std::fmax(x[1], x[2]));
-    const double min_y = std::fmin(y[0], std::fmin(y[1], y[2])), max_y = std::fmax(y[0], std::fmax(y[1], y[2]));
+    const double min_x = std::fmin(x[0], std::fmin(x[1], x[2])),
+                 max_x = std::fmax(x[0], std::fmax(x[1], x[2]));
+    const double min_y = std::fmin(y[0], std::fmin(y[1], y[2])),
+                 max_y = std::fmax(y[0], std::fmax(y[1], y[2]));
     // Sample s of the grid sits at (s + 0.5) / SAMPLES_ACROSS.
     const int s_x0 = std::max(0, int(std::floor(min_x * SAMPLES_ACROSS - 0.5)));
-    const int s_x1 = std::min(width * SAMPLES_ACROSS - 1, int(std::ceil(max_x * SAMPLES_ACROSS - 0.5)));
+    const int s_x1 =
+        std::min(width * SAMPLES_ACROSS - 1, int(std::ceil(max_x * SAMPLES_ACROSS - 0.5)));
     const int s_y0 = std::max(0, int(std::floor(min_y * SAMPLES_ACROSS - 0.5)));
-    const int s_y1 = std::min(height * SAMPLES_ACROSS - 1, int(std::ceil(max_y * SAMPLES_ACROSS - 0.5)));
+    const int s_y1 =
+        std::min(height * SAMPLES_ACROSS - 1, int(std::ceil(max_y * SAMPLES_ACROSS - 0.5)));
     for (int sy = s_y0; sy <= s_y1; ++sy) {
         const double py = (sy + 0.5) / SAMPLES_ACROSS;
         uint8_t *row = count + size_t(sy / SAMPLES_ACROSS) * size_t(width);
@@ -92,8 +96,8 @@ struct Key {
     bool rotated = false;
     float frac_x = 0, frac_y = 0;
     bool operator==(const Key &k) const {
-        return along == k.along && across == k.across && rotated == k.rotated && frac_x == k.frac_x &&
-               frac_y == k.frac_y && text == k.text;
+        return along == k.along && across == k.across && rotated == k.rotated &&
+               frac_x == k.frac_x && frac_y == k.frac_y && text == k.text;
     }
 };
 
@@ -147,7 +151,8 @@ bool rasterize(Picture &p, const OtkVertex *v, uint32_t count, double ox0, doubl
 
 bool otk_text_image(OtkDrawList &list, uint32_t first, uint32_t count, const char *text,
                     double along, double across, bool rotated, float ox, float oy, OtkColor color) {
-    if (count < 3 || first > list.vertices.size() || count > list.vertices.size() - first) return false;
+    if (count < 3 || first > list.vertices.size() || count > list.vertices.size() - first)
+        return false;
     const float base_x = std::floor(ox), base_y = std::floor(oy);
     if (!std::isfinite(base_x) || !std::isfinite(base_y) || std::fabs(base_x) > 1e6f ||
         std::fabs(base_y) > 1e6f)
@@ -189,9 +194,9 @@ bool otk_text_image(OtkDrawList &list, uint32_t first, uint32_t count, const cha
             found = slot;
         }
         found->used = builds;
-        list.images.push_back(OtkTextImage{first, count, int(base_x) + found->dx, int(base_y) + found->dy,
-                                           found->width, found->height, found->id,
-                                           found->coverage.data(), color});
+        list.images.push_back(OtkTextImage{first, count, int(base_x) + found->dx,
+                                           int(base_y) + found->dy, found->width, found->height,
+                                           found->id, found->coverage.data(), color});
     } catch (...) {
         return false;
     }

@@ -31,15 +31,15 @@ struct OtkX11State {
     // The visual chosen by the GLX half, and the window built on it.
     XVisualInfo *visual = nullptr;
     GLXFBConfig fbconfig = nullptr;
-    int samples = 0;              // multisample count of the visual, 0 if none
+    int samples = 0;  // multisample count of the visual, 0 if none
     Colormap colormap = 0;
-    bool own_colormap = false;    // created by us (else a standard colormap)
+    bool own_colormap = false;  // created by us (else a standard colormap)
     Window window = 0;
     Atom wm_protocols = 0;
     Atom wm_delete_window = 0;
-    int width = 0, height = 0;    // current size in pixels
+    int width = 0, height = 0;  // current size in pixels
     bool mapped = false;
-    bool button1_down = false;    // a press of button 1 began inside the window
+    bool button1_down = false;  // a press of button 1 began inside the window
 
     GLXContext context = nullptr;
     GLXWindow glx_window = 0;
@@ -73,7 +73,8 @@ int otk_x11_release_errors(char *text, int text_size);
 // no error. Otherwise false, after the line "Error: <failure>: <the X
 // error's name>." (no ": <name>" when the server raised none) unless
 // `failure` is null.
-template <class Calls> bool otk_x11_checked(const char *failure, Calls &&calls) {
+template <class Calls>
+bool otk_x11_checked(const char *failure, Calls &&calls) {
     otk_x11_grab_errors();
     const bool done = calls();
     char why[128];

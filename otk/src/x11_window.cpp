@@ -40,7 +40,8 @@ void otk_x11_set_program_name(int argc, char **argv) {
     if (argc > 0 && argv && argv[0]) name = last_component(argv[0]);
     // With no argument vector the C library still knows the name the
     // process was started under.
-    if (!*name && program_invocation_short_name) name = last_component(program_invocation_short_name);
+    if (!*name && program_invocation_short_name)
+        name = last_component(program_invocation_short_name);
     snprintf(program_name, sizeof program_name, "%s", name);
 }
 
@@ -54,7 +55,8 @@ void otk_x11_set_program_name(int argc, char **argv) {
 // one; otherwise we make a private one.
 static Colormap standard_colormap(const XVisualInfo *vi) {
     Display *dpy = otk_x11.display;
-    if (vi->visual == DefaultVisual(dpy, otk_x11.screen)) return DefaultColormap(dpy, otk_x11.screen);
+    if (vi->visual == DefaultVisual(dpy, otk_x11.screen))
+        return DefaultColormap(dpy, otk_x11.screen);
 
     Colormap found = 0;
     const bool ok = otk_x11_checked(nullptr, [&] {

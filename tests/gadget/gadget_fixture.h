@@ -17,8 +17,8 @@ extern const OtkColor kYellow, kBlack, kWhite, kGrey, kRed;
 
 struct LabelInfo {
     std::string text;
-    float x, y;     // position in percent of the plot
-    float w, h;     // measured size in window units
+    float x, y;  // position in percent of the plot
+    float w, h;  // measured size in window units
     float scale, stretch;
 };
 
@@ -30,8 +30,8 @@ struct LineInfo {
 // lines (lines in the grid colour), trace segments (lines in another
 // colour), fixed parts (kind 2300); and the hidden list.
 struct PlotContents {
-    std::vector<LabelInfo> x_labels;  // at y 85.8, left to right
-    std::vector<LabelInfo> y_labels;  // the others, top to bottom
+    std::vector<LabelInfo> x_labels;        // at y 85.8, left to right
+    std::vector<LabelInfo> y_labels;        // the others, top to bottom
     std::vector<LineInfo> vertical_grid;    // left to right
     std::vector<LineInfo> horizontal_grid;  // top to bottom
     std::vector<LineInfo> trace;            // in the order drawn
@@ -54,7 +54,7 @@ float plot_height(const OtkObject *plot);
 
 // A plot as the viewer makes it: left 2, top 4, 96 x 90 of the outer window.
 class PlotTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { headless_kit(); }
     void SetUp() override;
     void TearDown() override;

@@ -27,12 +27,15 @@ std::vector<float> walk(float first, float step, float hi) {
 }
 
 float tick_x(float v, float lo, float range) {
-    return static_cast<float>(21.0 + static_cast<double>(v - lo) * 75.0 / static_cast<double>(range));
+    return static_cast<float>(21.0 +
+                              static_cast<double>(v - lo) * 75.0 / static_cast<double>(range));
 }
 
 // The width fraction of a label of up to 5 characters: worked out in double,
 // rounded once to single precision.
-float label_k(size_t length) { return static_cast<float>(static_cast<double>(length) * 0.13 * 0.25); }
+float label_k(size_t length) {
+    return static_cast<float>(static_cast<double>(length) * 0.13 * 0.25);
+}
 
 }  // namespace
 
@@ -42,8 +45,10 @@ TEST_F(PlotTest, XAxisExamples) {
     const AxisCase cases[] = {
         {0, 1024, {"0", "200", "400", "600", "800"}, {200, 400, 600, 800, 1000}},
         {0, 10, {"0", "2", "4", "6", "8"}, {2, 4, 6, 8}},
-        {0, 1, {"0.0", "0.2", "0.4", "0.6", "0.8"}, {0.2f, 0.2f + 0.2f, 0.2f + 0.2f + 0.2f,
-                                                     0.2f + 0.2f + 0.2f + 0.2f}},
+        {0,
+         1,
+         {"0.0", "0.2", "0.4", "0.6", "0.8"},
+         {0.2f, 0.2f + 0.2f, 0.2f + 0.2f + 0.2f, 0.2f + 0.2f + 0.2f + 0.2f}},
     };
     const float pw = plot_width(plot);
     for (const auto &c : cases) {
@@ -73,7 +78,9 @@ TEST_F(PlotTest, YAxisExamples) {
     const AxisCase cases[] = {
         {-0.4f, 1.2f, {"1.0", "0.5", "0.0"}, {1.0f, 0.5f, 0.0f}},
         {-1, 1, {"1.0", "0.5", "0.0", "-0.5", "-1.0"}, {0.5f, 0.0f, -0.5f}},
-        {0, 0.05f, {"0.050", "0.040", "0.030", "0.020", "0.010", "0.000"},
+        {0,
+         0.05f,
+         {"0.050", "0.040", "0.030", "0.020", "0.010", "0.000"},
          {0.04f, 0.03f, 0.02f, 0.01f}},
     };
     const float pw = plot_width(plot), ph = plot_height(plot);
@@ -156,9 +163,9 @@ TEST_F(PlotTest, LongTickTextsTakeTheFixedWidth) {
     EXPECT_EQ(pc.x_labels[1].text, "0.00010");
     EXPECT_NEAR(pc.x_labels[1].w, 0.925 * 0.11 * pw, 1e-4 * pw);
     const GadgetAxisTicks t = gadget_axis_ticks(0, 0.0005f, 4);
-    EXPECT_EQ(pc.x_labels[1].x, static_cast<float>(
-                                    static_cast<double>(tick_x(t.first + t.step, 0, 0.0005f)) +
-                                    1.0 - 50.0 * static_cast<double>(0.11f)));
+    EXPECT_EQ(pc.x_labels[1].x,
+              static_cast<float>(static_cast<double>(tick_x(t.first + t.step, 0, 0.0005f)) + 1.0 -
+                                 50.0 * static_cast<double>(0.11f)));
     EXPECT_NEAR(pc.y_labels[0].w, 0.925 * 0.12 * pw, 1e-4 * pw);
     EXPECT_EQ(pc.y_labels[0].x, static_cast<float>(19.0 - 78.0 * static_cast<double>(0.12f)));
     const float long_w = pc.y_labels[0].w;
@@ -188,7 +195,8 @@ TEST_F(PlotTest, ReversedBoundsSortTheTicksAndKeepTheHolderAsGiven) {
 }
 
 TEST_F(PlotTest, EqualBoundsAtZeroGiveOneTickAndOneMessage) {
-    const std::string out = stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, 0, 0, kWhite, kGrey); });
+    const std::string out =
+        stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, 0, 0, kWhite, kGrey); });
     EXPECT_EQ(out, "Otk_Plot: y-range too small. 0\n");
     const PlotContents pc = read_plot(plot);
     EXPECT_EQ(texts(pc.y_labels), std::vector<std::string>{"0.000000e+00"});
@@ -255,7 +263,8 @@ TEST_F(PlotTest, PathologicalAxesStayBoundedAndFinite) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x1 << " " << c.x2 << " " << c.y1 << " " << c.y2);
-        stdout_of([&] { Otk_Plot_Set_Axes(plot, c.cx, c.cy, c.x1, c.x2, c.y1, c.y2, kWhite, kGrey); });
+        stdout_of(
+            [&] { Otk_Plot_Set_Axes(plot, c.cx, c.cy, c.x1, c.x2, c.y1, c.y2, kWhite, kGrey); });
         const PlotContents pc = read_plot(plot);
         EXPECT_EQ(pc.fixed, 3);
         EXPECT_EQ(pc.hidden.size(), 1u);

@@ -84,8 +84,8 @@ TEST(GadgetPlotInit, TitlesAreFittedAndPlaced) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.y_title);
         ASSERT_EQ(natural_width(c.y_title) < 10.0f, c.short_title);
-        OtkObject *plot = Otk_Plot_Init(OtkOuterWindow, "Time step", c.y_title, 2, 4, 96, 90,
-                                        kYellow, kBlack);
+        OtkObject *plot =
+            Otk_Plot_Init(OtkOuterWindow, "Time step", c.y_title, 2, 4, 96, 90, kYellow, kBlack);
         ASSERT_NE(plot, nullptr);
         const float pw = plot_width(plot), ph = plot_height(plot);
         const FixedParts f = fixed_parts(plot);
@@ -116,13 +116,13 @@ TEST(GadgetPlotInit, RefusesAParentThatIsNotAContainer) {
     int before = 0;
     for (const OtkObject *c = OtkOuterWindow->children; c != nullptr; c = c->next) before++;
     OtkObject *plot = nullptr;
-    const std::string out = stdout_of([&] {
-        plot = Otk_Plot_Init(label, "x", "y", 0, 0, 50, 50, kYellow, kBlack);
-    });
+    const std::string out =
+        stdout_of([&] { plot = Otk_Plot_Init(label, "x", "y", 0, 0, 50, 50, kYellow, kBlack); });
     EXPECT_EQ(plot, nullptr);
     EXPECT_EQ(out, "Otk Error: Add Plot-Gadget parent not container panel.\n");
-    EXPECT_EQ(stdout_of([&] { plot = Otk_Plot_Init(nullptr, "x", "y", 0, 0, 50, 50, kYellow, kBlack); }),
-              "Otk Error: Add Plot-Gadget parent not container panel.\n");
+    EXPECT_EQ(
+        stdout_of([&] { plot = Otk_Plot_Init(nullptr, "x", "y", 0, 0, 50, 50, kYellow, kBlack); }),
+        "Otk Error: Add Plot-Gadget parent not container panel.\n");
     int after = 0;
     for (const OtkObject *c = OtkOuterWindow->children; c != nullptr; c = c->next) after++;
     EXPECT_EQ(after, before);
@@ -138,7 +138,8 @@ TEST(GadgetPlotInit, EmptyTitlesAndFlatPanelsStayDefined) {
         float w, h;
     } cases[] = {{"", "", 96, 90}, {nullptr, nullptr, 96, 90}, {"x", "y", 0, 0}, {"x", "y", 96, 0}};
     for (const auto &c : cases) {
-        OtkObject *plot = Otk_Plot_Init(OtkOuterWindow, c.xt, c.yt, 2, 4, c.w, c.h, kYellow, kBlack);
+        OtkObject *plot =
+            Otk_Plot_Init(OtkOuterWindow, c.xt, c.yt, 2, 4, c.w, c.h, kYellow, kBlack);
         ASSERT_NE(plot, nullptr);
         for (const OtkObject *o = plot->children; o != nullptr; o = o->next) {
             EXPECT_TRUE(std::isfinite(o->x) && std::isfinite(o->y));

@@ -109,8 +109,9 @@ TEST_F(PlotTest, StripChartTakesThreeIntervalsFrom1000) {
 }
 
 TEST_F(PlotTest, StripChartRefusals) {
-    EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(plot, 1); }),
-              "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n");
+    EXPECT_EQ(
+        stdout_of([&] { Otk_StripChart_AddPoint(plot, 1); }),
+        "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n");
     EXPECT_EQ(plot->hidden, nullptr);  // nothing was set up
 
     OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", kWhite, 1, 1, 0, 0);
@@ -142,8 +143,9 @@ TEST_F(PlotTest, ForeignGadgetDataIsNotARecord) {
     foreign_releases = 0;
     plot->gadget_data = &foreign;
     plot->gadget_release = release_foreign;
-    EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(plot, 1); }),
-              "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n");
+    EXPECT_EQ(
+        stdout_of([&] { Otk_StripChart_AddPoint(plot, 1); }),
+        "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n");
     EXPECT_EQ(std::memcmp(&foreign, &untouched, sizeof foreign), 0);
     EXPECT_EQ(plot->hidden, nullptr);  // no axes were set
     EXPECT_EQ(foreign_releases, 0);
@@ -216,14 +218,14 @@ TEST_F(PlotTest, AutoScaledWidensTheExtent) {
     } cases[] = {
         {{0, 10, 5}, {1, -1, 0.25f}, 0, 10, -1, 1},
         {{3, nan, 7}, {nan, 2, 4}, 3, 7, 2, 4},  // not-a-number never replaces a bound
-        {{}, {}, 1e29f, -1e29f, 1e29f, -1e29f},   // no data: the start values stay
+        {{}, {}, 1e29f, -1e29f, 1e29f, -1e29f},  // no data: the start values stay
         {{2}, {5}, 2, 2, 5, 5},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.x.size());
         stdout_of([&] {
-            Otk_Plot_Data_AutoScaled(plot, static_cast<int>(c.x.size()), c.x.data(), c.y.data(), 4, 4,
-                                     kRed, kWhite, kGrey);
+            Otk_Plot_Data_AutoScaled(plot, static_cast<int>(c.x.size()), c.x.data(), c.y.data(), 4,
+                                     4, kRed, kWhite, kGrey);
         });
         float xl, xh, yl, yh;
         widened(c.xmin, c.xmax, &xl, &xh);
@@ -243,9 +245,10 @@ TEST_F(PlotTest, AutoScaledWidensTheExtent) {
     EXPECT_EQ(read_plot(plot).trace.size(), 1u);
 
     OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", kWhite, 1, 1, 0, 0);
-    EXPECT_EQ(stdout_of([&] { Otk_Plot_Data_AutoScaled(label, 2, xs, ys, 4, 4, kRed, kWhite, kGrey); }),
-              "Error: Otk_Plot_Set_Axes called on non-XYgraph object.\n"
-              "Error: Otk_Plot_Data called on non-XYgraph object.\n");
+    EXPECT_EQ(
+        stdout_of([&] { Otk_Plot_Data_AutoScaled(label, 2, xs, ys, 4, 4, kRed, kWhite, kGrey); }),
+        "Error: Otk_Plot_Set_Axes called on non-XYgraph object.\n"
+        "Error: Otk_Plot_Data called on non-XYgraph object.\n");
     Otk_RemoveObject(label);
 }
 
@@ -259,8 +262,8 @@ TEST_F(PlotTest, AutoScaledKeepsHugeExtentsFinite) {
     const float high3 = static_cast<float>(t + (t - static_cast<double>(low3)) * 0.05);
     const struct {
         const char *what;
-        float y0, y1;      // the data alternates between them
-        float low, high;   // the y bounds it gets
+        float y0, y1;     // the data alternates between them
+        float low, high;  // the y bounds it gets
     } cases[] = {
         {"-3e38 .. 3e38", -3e38f, 3e38f, low3, high3},
         {"-FLT_MAX .. FLT_MAX", -big, big, -big, big},

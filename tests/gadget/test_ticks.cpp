@@ -48,7 +48,11 @@ TEST(GadgetTicks, StepFormatAndValues) {
         // 0 to 0.0005: the step 0.0001 is 1 scaled by 0.1 four times, each
         // product rounded (9.99999902e-05, two units below 0.0001f), and
         // takes five decimals.
-        {0, 0.0005f, 4, 0x1.a36e2cp-14f, "%1.5f",
+        {0,
+         0.0005f,
+         4,
+         0x1.a36e2cp-14f,
+         "%1.5f",
          {"0.00000", "0.00010", "0.00020", "0.00030", "0.00040", "0.00050"}},
         // s = 7.5 exactly leaves the decade: 30 / 4 -> 0.75 -> m = 1 -> 10.
         {0, 30, 4, 10, "%g", {"0", "10", "20", "30"}},
@@ -76,10 +80,9 @@ TEST(GadgetTicks, FormatBoundariesFollowTheSinglePrecisionStep) {
         const char *format;
     } cases[] = {
         {1, "%g"},          {1000, "%g"},        {0.99999994f, "%1.1f"},
-        {0.1f, "%1.1f"},    // 0.10000000149 lies above 0.1
-        {0.05f, "%1.2f"},
-        {0.01f, "%1.3f"},   // 0.009999999776 lies below 0.01
-        {0.001f, "%1.3f"},  // 0.00100000005 above 0.001
+        {0.1f, "%1.1f"},                       // 0.10000000149 lies above 0.1
+        {0.05f, "%1.2f"},   {0.01f, "%1.3f"},  // 0.009999999776 lies below 0.01
+        {0.001f, "%1.3f"},                     // 0.00100000005 above 0.001
         {0.0001f, "%1.5f"}, {0.00001f, "%1.6f"}, {0.000002f, "%1.6f"},
         {0.000001f, "%e"},  // 9.99999997e-07 below 1e-6
         {1e-20f, "%e"},
@@ -115,12 +118,9 @@ TEST(GadgetTicks, RangeNarrowerThan1e9IsWidenedAndFlagged) {
         float b1, b2;
         bool too_small;
     } cases[] = {
-        {0, 0, true},
-        {1, 1, true},
-        {0, 5e-10f, true},
-        {0, 1e-9f, true},   // 9.99999971718e-10 widened is still below 1e-9
-        {0, 2e-9f, false},
-        {0, 1, false},
+        {0, 0, true},      {1, 1, true},
+        {0, 5e-10f, true}, {0, 1e-9f, true},  // 9.99999971718e-10 widened is still below 1e-9
+        {0, 2e-9f, false}, {0, 1, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.b1 << " .. " << c.b2);

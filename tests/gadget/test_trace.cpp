@@ -111,7 +111,8 @@ TEST_F(PlotTest, SegmentsAreClippedAndMapped) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Otk_Plot_Set_Axes(plot, 4, 4, c.axes.xmin, c.axes.xmax, c.axes.ymin, c.axes.ymax, kWhite, kGrey);
+        Otk_Plot_Set_Axes(plot, 4, 4, c.axes.xmin, c.axes.xmax, c.axes.ymin, c.axes.ymax, kWhite,
+                          kGrey);
         const float xs[] = {c.x0, c.x1}, ys[] = {c.y0, c.y1};
         Otk_Plot_Data(plot, 2, xs, ys, kRed);
         const PlotContents pc = read_plot(plot);
@@ -237,8 +238,10 @@ TEST_F(PlotTest, OrdinaryAxesKeepTheSinglePrecisionTrace) {
         {-1e20f, 1e20f, 12345.678f, 12345.9f},
     };
     for (const auto &a : cases) {
-        SCOPED_TRACE(testing::Message() << a.xmin << " " << a.xmax << " " << a.ymin << " " << a.ymax);
-        stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, a.xmin, a.xmax, a.ymin, a.ymax, kWhite, kGrey); });
+        SCOPED_TRACE(testing::Message()
+                     << a.xmin << " " << a.xmax << " " << a.ymin << " " << a.ymax);
+        stdout_of(
+            [&] { Otk_Plot_Set_Axes(plot, 4, 4, a.xmin, a.xmax, a.ymin, a.ymax, kWhite, kGrey); });
         const std::vector<float> xs = spread(a.xmin, a.xmax, 200);
         const std::vector<float> ys = spread(a.ymin, a.ymax, 200);
         Otk_Plot_Data(plot, static_cast<int>(xs.size()), xs.data(), ys.data(), kRed);

@@ -12,36 +12,36 @@
 #include "test_alloc.h"
 
 inline void reset_generator() {
-  release_generation();
-  ecg_work = ecg_generation{};
-  ecg_params = ecg_default_params;
-  random_state = 0;
-  for (int64_t& slot : shuffle_table) slot = 0;
-  shuffle_last = 0;
-  ecg_set_allocator(nullptr);
-  test_alloc_fail_after(-1);
+    release_generation();
+    ecg_work = ecg_generation{};
+    ecg_params = ecg_default_params;
+    random_state = 0;
+    for (int64_t &slot : shuffle_table) slot = 0;
+    shuffle_last = 0;
+    ecg_set_allocator(nullptr);
+    test_alloc_fail_after(-1);
 }
 
 // Hands the generator the test allocator, with its first n requests let
 // through and every later one refused.
 inline void fail_vectors_after(long n) {
-  ecg_set_allocator(test_alloc);
-  test_alloc_fail_after(n);
+    ecg_set_allocator(test_alloc);
+    test_alloc_fail_after(n);
 }
 
 class Generator : public ::testing::Test {
- protected:
-  void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    reset_generator();
-  }
-  void TearDown() override { reset_generator(); }
+  protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        reset_generator();
+    }
+    void TearDown() override { reset_generator(); }
 };
 
 // The exact stderr of a failed assertion, as a death-test pattern.
-inline std::string assert_text(const char* func, int line) {
-  return std::string("^ERROR: my_assert FAIL: ") + func + "\\(\\) line " + std::to_string(line) +
-         " in ecg_gen\n$";
+inline std::string assert_text(const char *func, int line) {
+    return std::string("^ERROR: my_assert FAIL: ") + func + "\\(\\) line " + std::to_string(line) +
+           " in ecg_gen\n$";
 }
 
 #endif

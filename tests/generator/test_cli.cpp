@@ -25,220 +25,229 @@ const std::string kHelp =
     kProgram +
     " [-h] [-v] [-r] [-f fname]\n"
     "-h\t\t Print this help\n-v\t\t Print verbose info to stderr such as signal properties\n"
-    "-r\t\t Randomize seed in signal generator\n-f fname\t Store signal to the fname file instead of stdout\n";
-const std::string kMissing = "ERORR: filename must be given for -f\n" + kHelp + "ERROR: Input arguments\n";
-const std::string kVerbose = "VERBOSE: Signal step size: 0.003906\nVERBOSE: Signal no. of samples: 65772\n";
+    "-r\t\t Randomize seed in signal generator\n-f fname\t Store signal to the fname file instead "
+    "of stdout\n";
+const std::string kMissing =
+    "ERORR: filename must be given for -f\n" + kHelp + "ERROR: Input arguments\n";
+const std::string kVerbose =
+    "VERBOSE: Signal step size: 0.003906\nVERBOSE: Signal no. of samples: 65772\n";
 const std::string kCannotSave = "ERROR: Cannot save output file\n";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+std::string slurp(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 constexpr uint64_t kDefaultDigest = 0xb365ec07e6f403c3u;
 
 struct Result {
-  int status = -1;  // exit status, or -signal
-  std::string out;
-  std::string err;
+    int status = -1;  // exit status, or -signal
+    std::string out;
+    std::string err;
 };
 
 struct Launch {
-  std::vector<std::string> args;     // after the program name
-  ChildOptions child;                // standard descriptors, SIGPIPE, limits
-  std::vector<std::string> wrapper;  // e.g. faketime and its time
+    std::vector<std::string> args;     // after the program name
+    ChildOptions child;                // standard descriptors, SIGPIPE, limits
+    std::vector<std::string> wrapper;  // e.g. faketime and its time
 };
 
 Launch with(std::vector<std::string> args) {
-  Launch l;
-  l.args = std::move(args);
-  return l;
+    Launch l;
+    l.args = std::move(args);
+    return l;
 }
 
 class Program : public ::testing::Test {
- protected:
-  fs::path dir;
+  protected:
+    fs::path dir;
 
-  void SetUp() override {
-    dir = temp_dir();
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs the program in the fixture's folder.
-  Result run(const Launch& l) {
-    ChildOptions opt = l.child;
-    opt.cwd = dir;
-    if (!l.wrapper.empty()) {
-      // faketime preloads its library, ahead of a sanitizer's runtime.
-      const char* old = std::getenv("ASAN_OPTIONS");
-      opt.env.push_back("ASAN_OPTIONS=" + std::string(old ? old : "") + ":verify_asan_link_order=0");
+    void SetUp() override {
+        dir = temp_dir();
+        ASSERT_FALSE(dir.empty());
     }
-    std::vector<std::string> argv = l.wrapper;
-    argv.push_back(kProgram);
-    argv.insert(argv.end(), l.args.begin(), l.args.end());
-    ChildResult c = run_child(argv, opt);
-    EXPECT_TRUE(c.started) << c.err;
-    EXPECT_FALSE(c.timed_out);
-    Result r;
-    if (c.started && !c.timed_out) r.status = c.exited ? c.status : -c.signal;
-    r.out = c.out;
-    r.err = c.err;
-    return r;
-  }
-  Result run(std::vector<std::string> args) { return run(with(std::move(args))); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the program in the fixture's folder.
+    Result run(const Launch &l) {
+        ChildOptions opt = l.child;
+        opt.cwd = dir;
+        if (!l.wrapper.empty()) {
+            // faketime preloads its library, ahead of a sanitizer's runtime.
+            const char *old = std::getenv("ASAN_OPTIONS");
+            opt.env.push_back("ASAN_OPTIONS=" + std::string(old ? old : "") +
+                              ":verify_asan_link_order=0");
+        }
+        std::vector<std::string> argv = l.wrapper;
+        argv.push_back(kProgram);
+        argv.insert(argv.end(), l.args.begin(), l.args.end());
+        ChildResult c = run_child(argv, opt);
+        EXPECT_TRUE(c.started) << c.err;
+        EXPECT_FALSE(c.timed_out);
+        Result r;
+        if (c.started && !c.timed_out) r.status = c.exited ? c.status : -c.signal;
+        r.out = c.out;
+        r.err = c.err;
+        return r;
+    }
+    Result run(std::vector<std::string> args) { return run(with(std::move(args))); }
 };
 
 bool have_faketime() { return std::system("command -v faketime >/dev/null 2>&1") == 0; }
 }  // namespace
 
 TEST_F(Program, DefaultSignalIsTheSameOnEveryRun) {
-  Result first = run(std::vector<std::string>{});
-  EXPECT_EQ(first.status, 0);
-  EXPECT_EQ(first.err, "");
-  EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 65772);
-  EXPECT_EQ(fnv1a(first.out), kDefaultDigest);
-  Result second = run(std::vector<std::string>{});
-  EXPECT_TRUE(second.out == first.out);
-  // Unknown words are ignored without a message.
-  Result unknown = run({"--help", "R", "-V", "x", "-"});
-  EXPECT_EQ(unknown.status, 0);
-  EXPECT_EQ(unknown.err, "");
-  EXPECT_TRUE(unknown.out == first.out);
+    Result first = run(std::vector<std::string>{});
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 65772);
+    EXPECT_EQ(fnv1a(first.out), kDefaultDigest);
+    Result second = run(std::vector<std::string>{});
+    EXPECT_TRUE(second.out == first.out);
+    // Unknown words are ignored without a message.
+    Result unknown = run({"--help", "R", "-V", "x", "-"});
+    EXPECT_EQ(unknown.status, 0);
+    EXPECT_EQ(unknown.err, "");
+    EXPECT_TRUE(unknown.out == first.out);
 }
 
 TEST_F(Program, HelpFromAnyPosition) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"-h"}, {"-v", "-h"}, {"r", "-h"}, {"-h", "-f"}, {"x", "-h", "-v"}, {"-f", "a.txt", "-h"}};
-  for (const auto& args : cases) {
-    Result r = run(args);
-    EXPECT_EQ(r.status, 0) << args[0];
-    EXPECT_EQ(r.out, "") << args[0];
-    EXPECT_EQ(r.err, kHelp) << args[0];
-  }
-  EXPECT_FALSE(fs::exists(dir / "a.txt"));  // files open only after generation
+    const std::vector<std::vector<std::string>> cases = {
+        {"-h"}, {"-v", "-h"}, {"r", "-h"}, {"-h", "-f"}, {"x", "-h", "-v"}, {"-f", "a.txt", "-h"}};
+    for (const auto &args : cases) {
+        Result r = run(args);
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_EQ(r.err, kHelp) << args[0];
+    }
+    EXPECT_FALSE(fs::exists(dir / "a.txt"));  // files open only after generation
 }
 
 TEST_F(Program, TrailingFileOption) {
-  for (const auto& args : std::vector<std::vector<std::string>>{{"-f"}, {"-v", "-f"}, {"-f", "a", "-f"}}) {
-    Result r = run(args);
-    EXPECT_EQ(r.status, 100) << args.size();
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, kMissing);
-  }
-  EXPECT_FALSE(fs::exists(dir / "a"));
+    for (const auto &args :
+         std::vector<std::vector<std::string>>{{"-f"}, {"-v", "-f"}, {"-f", "a", "-f"}}) {
+        Result r = run(args);
+        EXPECT_EQ(r.status, 100) << args.size();
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, kMissing);
+    }
+    EXPECT_FALSE(fs::exists(dir / "a"));
 }
 
 TEST_F(Program, FileDestinations) {
-  // "-f -h" names a file called -h.
-  Result h = run({"-f", "-h"});
-  EXPECT_EQ(h.status, 0);
-  EXPECT_EQ(h.err, "");
-  EXPECT_EQ(h.out, "");
-  EXPECT_EQ(fnv1a(slurp(dir / "-h")), kDefaultDigest);
+    // "-f -h" names a file called -h.
+    Result h = run({"-f", "-h"});
+    EXPECT_EQ(h.status, 0);
+    EXPECT_EQ(h.err, "");
+    EXPECT_EQ(h.out, "");
+    EXPECT_EQ(fnv1a(slurp(dir / "-h")), kDefaultDigest);
 
-  // The last "-f" wins; the first file is neither created nor truncated.
-  std::ofstream(dir / "kept.txt") << "keep\n";
-  Result two = run({"-f", "a.txt", "-f", "b.txt", "-f", "kept.txt", "-f", "b.txt"});
-  EXPECT_EQ(two.status, 0);
-  EXPECT_FALSE(fs::exists(dir / "a.txt"));
-  EXPECT_EQ(slurp(dir / "kept.txt"), "keep\n");
-  EXPECT_EQ(fnv1a(slurp(dir / "b.txt")), kDefaultDigest);
+    // The last "-f" wins; the first file is neither created nor truncated.
+    std::ofstream(dir / "kept.txt") << "keep\n";
+    Result two = run({"-f", "a.txt", "-f", "b.txt", "-f", "kept.txt", "-f", "b.txt"});
+    EXPECT_EQ(two.status, 0);
+    EXPECT_FALSE(fs::exists(dir / "a.txt"));
+    EXPECT_EQ(slurp(dir / "kept.txt"), "keep\n");
+    EXPECT_EQ(fnv1a(slurp(dir / "b.txt")), kDefaultDigest);
 }
 
 TEST_F(Program, VerboseLines) {
-  Result plain = run({"-v"});
-  EXPECT_EQ(plain.status, 0);
-  EXPECT_EQ(plain.err, kVerbose);
-  EXPECT_EQ(fnv1a(plain.out), kDefaultDigest);
+    Result plain = run({"-v"});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, kVerbose);
+    EXPECT_EQ(fnv1a(plain.out), kDefaultDigest);
 
-  Result to_file = run({"-v", "-f", "sig nal.txt"});
-  EXPECT_EQ(to_file.status, 0);
-  EXPECT_EQ(to_file.err, kVerbose + "VERBOSE: Save the signal to \"sig nal.txt\"\n");
-  EXPECT_EQ(to_file.out, "");
-  EXPECT_EQ(fnv1a(slurp(dir / "sig nal.txt")), kDefaultDigest);
+    Result to_file = run({"-v", "-f", "sig nal.txt"});
+    EXPECT_EQ(to_file.status, 0);
+    EXPECT_EQ(to_file.err, kVerbose + "VERBOSE: Save the signal to \"sig nal.txt\"\n");
+    EXPECT_EQ(to_file.out, "");
+    EXPECT_EQ(fnv1a(slurp(dir / "sig nal.txt")), kDefaultDigest);
 }
 
 TEST_F(Program, OutputThatCannotBeOpenedOrWritten) {
-  struct Case { std::vector<std::string> args; std::string err; };
-  const Case cases[] = {
-      {{"-f", "missing/dir/x.txt"}, kCannotSave},
-      {{"-v", "-f", "missing/x.txt"}, kVerbose + "VERBOSE: Save the signal to \"missing/x.txt\"\n" + kCannotSave},
-      {{"-f", "."}, kCannotSave},
-      {{"-f", "/dev/full"}, kCannotSave},
-  };
-  for (const Case& c : cases) {
-    Result r = run(c.args);
-    EXPECT_EQ(r.status, 101) << c.args.back();
-    EXPECT_EQ(r.out, "") << c.args.back();
-    EXPECT_EQ(r.err, c.err) << c.args.back();
-  }
-  EXPECT_FALSE(fs::exists(dir / "missing"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"-f", "missing/dir/x.txt"}, kCannotSave},
+        {{"-v", "-f", "missing/x.txt"},
+         kVerbose + "VERBOSE: Save the signal to \"missing/x.txt\"\n" + kCannotSave},
+        {{"-f", "."}, kCannotSave},
+        {{"-f", "/dev/full"}, kCannotSave},
+    };
+    for (const Case &c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, 101) << c.args.back();
+        EXPECT_EQ(r.out, "") << c.args.back();
+        EXPECT_EQ(r.err, c.err) << c.args.back();
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
 
-  Launch full = with({});
-  full.child.stdout_path = "/dev/full";
-  Result r = run(full);
-  EXPECT_EQ(r.status, 101);
-  EXPECT_EQ(r.err, kCannotSave);
+    Launch full = with({});
+    full.child.stdout_path = "/dev/full";
+    Result r = run(full);
+    EXPECT_EQ(r.status, 101);
+    EXPECT_EQ(r.err, kCannotSave);
 }
 
 TEST_F(Program, ClosedPipe) {
-  Launch killed = with({});
-  killed.child.stdout_unread = true;
-  EXPECT_EQ(run(killed).status, -SIGPIPE);
+    Launch killed = with({});
+    killed.child.stdout_unread = true;
+    EXPECT_EQ(run(killed).status, -SIGPIPE);
 
-  Launch ignored = with({});
-  ignored.child.stdout_unread = true;
-  ignored.child.ignore_sigpipe = true;
-  Result r = run(ignored);
-  EXPECT_EQ(r.status, 101);
-  EXPECT_EQ(r.err, kCannotSave);
+    Launch ignored = with({});
+    ignored.child.stdout_unread = true;
+    ignored.child.ignore_sigpipe = true;
+    Result r = run(ignored);
+    EXPECT_EQ(r.status, 101);
+    EXPECT_EQ(r.err, kCannotSave);
 }
 
 // Under a fixed clock the seed word is deterministic; "-r" is the same word.
 TEST_F(Program, ClockSeed) {
-  if (!have_faketime()) GTEST_SKIP() << "faketime is not installed";
-  auto at = [&](const char* when, std::vector<std::string> args) {
-    Launch l = with(std::move(args));
-    l.wrapper = {"faketime", "-f", std::string("@") + when};
-    Result r = run(l);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.out;
-  };
-  const std::string r1 = at("2021-03-04 05:06:07", {"r"});
-  EXPECT_EQ(std::count(r1.begin(), r1.end(), '\n') > 60000, true);
-  EXPECT_NE(fnv1a(r1), kDefaultDigest);
-  EXPECT_TRUE(at("2021-03-04 05:06:07", {"r"}) == r1);
-  EXPECT_TRUE(at("2021-03-04 05:06:07", {"-r"}) == r1);
-  EXPECT_TRUE(at("2021-03-04 05:06:07", {"r", "-v", "-r"}) == r1);
-  EXPECT_FALSE(at("2022-01-01 00:00:00", {"-r"}) == r1);
-  EXPECT_EQ(fnv1a(at("2021-03-04 05:06:07", {})), kDefaultDigest);
+    if (!have_faketime()) GTEST_SKIP() << "faketime is not installed";
+    auto at = [&](const char *when, std::vector<std::string> args) {
+        Launch l = with(std::move(args));
+        l.wrapper = {"faketime", "-f", std::string("@") + when};
+        Result r = run(l);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    const std::string r1 = at("2021-03-04 05:06:07", {"r"});
+    EXPECT_EQ(std::count(r1.begin(), r1.end(), '\n') > 60000, true);
+    EXPECT_NE(fnv1a(r1), kDefaultDigest);
+    EXPECT_TRUE(at("2021-03-04 05:06:07", {"r"}) == r1);
+    EXPECT_TRUE(at("2021-03-04 05:06:07", {"-r"}) == r1);
+    EXPECT_TRUE(at("2021-03-04 05:06:07", {"r", "-v", "-r"}) == r1);
+    EXPECT_FALSE(at("2022-01-01 00:00:00", {"-r"}) == r1);
+    EXPECT_EQ(fnv1a(at("2021-03-04 05:06:07", {})), kDefaultDigest);
 }
 
 // With too little memory for the vectors, the assertion ends the run before
 // any output: nothing on stdout, no file created.
 TEST_F(Program, AssertionWhenMemoryRunsOut) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+    GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
 #endif
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+    GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
 #endif
 #endif
-  // The smallest address space the program loads in differs a little
-  // between systems: take the largest limit at which generation fails.
-  Result r;
-  for (rlim_t mb = 9; mb >= 3 && r.status != 255; --mb) {
-    fs::remove(dir / "never.txt");  // left by a limit at which the run succeeded
-    Launch l = with({"-f", "never.txt"});
-    l.child.limits = {{RLIMIT_AS, mb << 20}};
-    r = run(l);
-  }
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.err, "ERROR: my_assert FAIL: mallocVect() line 75 in ecg_gen\n");
-  EXPECT_EQ(r.out, "");
-  EXPECT_FALSE(fs::exists(dir / "never.txt"));
+    // The smallest address space the program loads in differs a little
+    // between systems: take the largest limit at which generation fails.
+    Result r;
+    for (rlim_t mb = 9; mb >= 3 && r.status != 255; --mb) {
+        fs::remove(dir / "never.txt");  // left by a limit at which the run succeeded
+        Launch l = with({"-f", "never.txt"});
+        l.child.limits = {{RLIMIT_AS, mb << 20}};
+        r = run(l);
+    }
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "ERROR: my_assert FAIL: mallocVect() line 75 in ecg_gen\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(dir / "never.txt"));
 }

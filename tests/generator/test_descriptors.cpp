@@ -18,13 +18,14 @@
 namespace {
 
 const std::string kProgram = HEARTSIM_PATH;
-const std::string kVerbose = "VERBOSE: Signal step size: 0.003906\nVERBOSE: Signal no. of samples: 65772\n";
+const std::string kVerbose =
+    "VERBOSE: Signal step size: 0.003906\nVERBOSE: Signal no. of samples: 65772\n";
 const std::string kCannotSave = "ERROR: Cannot save output file\n";
 
 struct Launch {
-    std::vector<int> closed;         // descriptors closed before the program starts
-    std::vector<std::string> args;   // after the program name
-    rlim_t max_files = 0;            // RLIMIT_NOFILE for the program; 0: unchanged
+    std::vector<int> closed;        // descriptors closed before the program starts
+    std::vector<std::string> args;  // after the program name
+    rlim_t max_files = 0;           // RLIMIT_NOFILE for the program; 0: unchanged
 };
 
 // Runs heartsim with standard input from /dev/null and its output and
@@ -65,10 +66,19 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         bool file_holds_signal;
     } cases[] = {
         {"no standard input: it is never read", {{0}, {}}, 0, signal, "", false},
-        {"no standard output: the signal cannot be written", {{1}, {}}, 101, "", kCannotSave, false},
+        {"no standard output: the signal cannot be written",
+         {{1}, {}},
+         101,
+         "",
+         kCannotSave,
+         false},
         {"no standard output, verbose", {{1}, {"-v"}}, 101, "", kVerbose + kCannotSave, false},
-        {"no standard output, signal to a file", {{1}, {"-v", "-f", file}}, 0, "",
-         kVerbose + "VERBOSE: Save the signal to \"" + file + "\"\n", true},
+        {"no standard output, signal to a file",
+         {{1}, {"-v", "-f", file}},
+         0,
+         "",
+         kVerbose + "VERBOSE: Save the signal to \"" + file + "\"\n",
+         true},
         {"no standard error", {{2}, {"-v"}}, 0, signal, "", false},
         {"no standard error, unwritable file", {{2}, {"-f", unwritable}}, 101, "", "", false},
     };

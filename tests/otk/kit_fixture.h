@@ -23,7 +23,7 @@ ChildEnd in_child(const std::function<void()> &body);
 // Every test starts from a kit with nothing under the outer window and
 // checks on the way out that it left nothing behind.
 class KitTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     long live_at_start = 0;

@@ -80,7 +80,8 @@ TEST_F(DrawList, PaintsOldestFirstMergesBatchesAndLeavesHiddenOut) {
     std::vector<int> painted;
     for (auto &run : colour_runs(l, 9)) painted.push_back(run.first);
     EXPECT_EQ(painted, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 8}));
-    for (const OtkVertex &v : l.vertices) EXPECT_FALSE(same(v, grey(7))) << "a hidden line was painted";
+    for (const OtkVertex &v : l.vertices)
+        EXPECT_FALSE(same(v, grey(7))) << "a hidden line was painted";
 
     // The panel covers 64..384 x 48..288 pixels; a 1-pixel line sits on
     // pixel centres.
@@ -125,7 +126,8 @@ TEST_F(DrawList, TextStaysInsideItsExtent) {
         OtkDrawList l;
         otk_build_draw_list(l);
         ASSERT_FALSE(l.vertices.empty());
-        const float x0 = t->left * 6.4f, x1 = t->right * 6.4f, y0 = t->top * 4.8f, y1 = t->bottom * 4.8f;
+        const float x0 = t->left * 6.4f, x1 = t->right * 6.4f, y0 = t->top * 4.8f,
+                    y1 = t->bottom * 4.8f;
         for (const OtkVertex &v : l.vertices) {
             EXPECT_GE(v.x, x0 - 0.01f);
             EXPECT_LE(v.x, x1 + 0.01f);
@@ -145,7 +147,8 @@ TEST_F(DrawList, AButtonIsAFaceWithItsLabelInside) {
     OtkObject *b = OtkMakeButton(OtkOuterWindow, " Exit ", nullptr, nullptr, 45, 95, 10, 4);
     OtkDrawList l;
     otk_build_draw_list(l);
-    expect_batches(l, {{OTK_BATCH_TRIANGLES, 0, 6}, {OTK_BATCH_LINES, 1, 8}, {OTK_BATCH_TRIANGLES, 0, 0}});
+    expect_batches(
+        l, {{OTK_BATCH_TRIANGLES, 0, 6}, {OTK_BATCH_LINES, 1, 8}, {OTK_BATCH_TRIANGLES, 0, 0}});
     const OtkBatch &text = l.batches[2];
     ASSERT_GT(text.count, 30u);
     for (uint32_t i = text.first; i < text.first + text.count; ++i) {

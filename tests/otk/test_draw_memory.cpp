@@ -14,7 +14,8 @@ void ignore_click(void *) {}
 // lines, a box, a label and a button.
 void build_frame() {
     OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, OtkSetColor(0, 0, 0), 2, 4, 96, 90);
-    for (int i = 0; i < 50; ++i) Otk_Add_Line(p, OtkSetColor(1, 0, 0), 1, float(i), 0, float(i + 1), 100);
+    for (int i = 0; i < 50; ++i)
+        Otk_Add_Line(p, OtkSetColor(1, 0, 0), 1, float(i), 0, float(i + 1), 100);
     Otk_Add_BoundingBox(p, OtkSetColor(1, 1, 0), 2, 0, 0, 100, 100);
     OtkMakeTextLabel(p, "Time step", OtkSetColor(1, 1, 0), 2, 1, 40, 90);
     OtkMakeButton(OtkOuterWindow, " Exit ", ignore_click, nullptr, 45, 95, 10, 4);

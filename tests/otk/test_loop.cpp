@@ -61,7 +61,7 @@ const OtkPlatform recording_platform = {
 };
 
 class Loop : public KitTest {
-protected:
+  protected:
     void SetUp() override {
         KitTest::SetUp();
         saved = otk_kit.platform;
@@ -92,15 +92,14 @@ TEST_F(Loop, TheFirstCheckMapsAndRepaintsThenOnlyRequestsAfterTheIntervalDo) {
         int repainted;
     };
     const Step steps[] = {
-        {0.0, false, 1},            // the first check repaints whatever was asked
-        {0.001, false, 0},          // nothing asked
-        {0.002, true, 0},           // asked, but too soon
-        {i * 0.99, false, 0},       // still too soon; the request waits
-        {i, false, 1},              // the interval has passed
-        {i * 5, false, 0},          // long after, but nothing asked
-        {i * 5.5, true, 1},         // asked after a quiet spell: at once
-        {i * 6.4, true, 0},
-        {i * 6.5, false, 1},
+        {0.0, false, 1},       // the first check repaints whatever was asked
+        {0.001, false, 0},     // nothing asked
+        {0.002, true, 0},      // asked, but too soon
+        {i * 0.99, false, 0},  // still too soon; the request waits
+        {i, false, 1},         // the interval has passed
+        {i * 5, false, 0},     // long after, but nothing asked
+        {i * 5.5, true, 1},    // asked after a quiet spell: at once
+        {i * 6.4, true, 0},   {i * 6.5, false, 1},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.t);
@@ -219,7 +218,9 @@ TEST_F(Loop, FramesOfFiveMillisecondsKeepTheirPace) {
 TEST_F(Loop, RemovalResizeAndExposeRequestARepaint) {
     OtkUpdateCheck();
     const std::function<void()> causes[] = {
-        [] { Otk_RemoveObject(Otk_Add_Line(OtkOuterWindow, OtkColor{1, 1, 1}, 1, 0, 0, 1, 1)); },
+        [] {
+            Otk_RemoveObject(Otk_Add_Line(OtkOuterWindow, OtkColor{1, 1, 1}, 1, 0, 0, 1, 1));
+        },
         [] { rec.events = [] { otk_event_resize(640, 480); }; },
         [] { rec.events = [] { otk_event_expose(); }; },
     };
@@ -275,17 +276,16 @@ TEST_F(Loop, ClicksRunTheCallbackOfTheTopmostButton) {
         int w, h, x, y, expect;
     };
     const Case cases[] = {
-        {640, 480, 10, 10, 1},     // only the old one
-        {640, 480, 200, 150, 2},   // both: the newer is on top
-        {640, 480, 400, 300, 2},
-        {640, 480, 630, 470, 3},   // inside the panel
-        {640, 480, 400, 440, 0},   // on the panel where the hidden one is
-        {320, 240, 10, 10, 1},     // after a resize, pixels of the new size
-        {320, 240, 100, 75, 2},
-        {320, 240, 315, 235, 3},
+        {640, 480, 10, 10, 1},                             // only the old one
+        {640, 480, 200, 150, 2},                           // both: the newer is on top
+        {640, 480, 400, 300, 2}, {640, 480, 630, 470, 3},  // inside the panel
+        {640, 480, 400, 440, 0},                           // on the panel where the hidden one is
+        {320, 240, 10, 10, 1},                             // after a resize, pixels of the new size
+        {320, 240, 100, 75, 2},  {320, 240, 315, 235, 3},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " in " + std::to_string(c.w));
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " in " +
+                     std::to_string(c.w));
         clicked = 0;
         rec.events = [c] {
             otk_event_resize(c.w, c.h);
@@ -309,7 +309,8 @@ TEST(Events, CloseEndsTheProcessWithStatusZeroAndFlushesOutput) {
 
 TEST(Events, ALostDisplayEndsTheProcessWithStatusOne) {
     headless_kit();
-    ChildEnd end = in_child([] { otk_event_lost_display("X11: the connection to the display was lost"); });
+    ChildEnd end =
+        in_child([] { otk_event_lost_display("X11: the connection to the display was lost"); });
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(end.err, "X11: the connection to the display was lost\n");
 }

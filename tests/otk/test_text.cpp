@@ -26,7 +26,8 @@ float height_of(OtkObject *t) {
 double triangle_area(const std::vector<float> &t) {
     double sum = 0;
     for (size_t i = 0; i + 5 < t.size(); i += 6)
-        sum += std::fabs((t[i + 2] - t[i]) * (t[i + 5] - t[i + 1]) - (t[i + 4] - t[i]) * (t[i + 3] - t[i + 1]));
+        sum += std::fabs((t[i + 2] - t[i]) * (t[i + 5] - t[i + 1]) -
+                         (t[i + 4] - t[i]) * (t[i + 3] - t[i + 1]));
     return sum / 2;
 }
 
@@ -62,7 +63,8 @@ TEST_F(Text, WidthAndHeightAreExactlyProportional) {
 
 // At the initial window size an em takes as many pixels across as down.
 TEST_F(Text, GlyphsAreUndistortedAtStretchOne) {
-    const double px_across = otk_text_em_across() * 640 / 100, px_down = otk_text_em_down() * 480 / 100;
+    const double px_across = otk_text_em_across() * 640 / 100,
+                 px_down = otk_text_em_down() * 480 / 100;
     EXPECT_NEAR(px_across, px_down, 1e-9);
 }
 
@@ -99,13 +101,13 @@ TEST(Utf8, DecodesValidSequencesAndPassesStrayBytesThrough) {
     };
     const Case cases[] = {
         {"A1", {'A', '1'}},
-        {"\xC3\xA9", {0xE9}},                       // é
-        {"\xE2\x82\xAC", {0x20AC}},                 // €
-        {"\xF0\x9F\x98\x80", {0x1F600}},            // four bytes
-        {"\xC3", {0xC3}},                           // cut short by the end
-        {"\xC3(", {0xC3, '('}},                     // bad continuation
-        {"\xC0\xAF", {0xC0, 0xAF}},                 // overlong form
-        {"\xED\xA0\x80", {0xED, 0xA0, 0x80}},       // a surrogate
+        {"\xC3\xA9", {0xE9}},                  // é
+        {"\xE2\x82\xAC", {0x20AC}},            // €
+        {"\xF0\x9F\x98\x80", {0x1F600}},       // four bytes
+        {"\xC3", {0xC3}},                      // cut short by the end
+        {"\xC3(", {0xC3, '('}},                // bad continuation
+        {"\xC0\xAF", {0xC0, 0xAF}},            // overlong form
+        {"\xED\xA0\x80", {0xED, 0xA0, 0x80}},  // a surrogate
         {"\xFF", {0xFF}},
     };
     for (const Case &c : cases) {
@@ -124,7 +126,8 @@ TEST_F(Text, GlyphsTessellateIntoTrianglesOfTheirOutline) {
         uint32_t cp;
         bool empty;
     };
-    for (const Case &c : {Case{'l', false}, Case{'o', false}, Case{'@', false}, Case{' ', true}, Case{0x20AC, false}}) {
+    for (const Case &c : {Case{'l', false}, Case{'o', false}, Case{'@', false}, Case{' ', true},
+                          Case{0x20AC, false}}) {
         SCOPED_TRACE(c.cp);
         OtkGlyph *g = otk_glyph(c.cp);
         ASSERT_NE(g, nullptr);
@@ -183,7 +186,8 @@ TEST(Startup, NoUsableFontEndsWithAMessageAndStatusOne) {
         const char *message;
     };
     const Case cases[] = {
-        {"/nonexistent/font.ttf", "Error: Otk could not read the font file /nonexistent/font.ttf.\n"},
+        {"/nonexistent/font.ttf",
+         "Error: Otk could not read the font file /nonexistent/font.ttf.\n"},
         {"/etc/hostname", "Error: Otk could not read the font file /etc/hostname.\n"},
     };
     for (const Case &c : cases) {
@@ -209,7 +213,8 @@ TEST(Startup, RunningOutOfMemoryEndsWithAMessageAndStatusOne) {
     };
     const Case cases[] = {
         {0, "Error: Otk ran out of memory loading its font.\n"},
-        {1, "Otk Error: OtkInitWindow is out of memory.\nError: Otk ran out of memory at start-up.\n"},
+        {1,
+         "Otk Error: OtkInitWindow is out of memory.\nError: Otk ran out of memory at start-up.\n"},
     };
     for (const Case &c : cases) {
         ChildEnd end = in_child([&] {

@@ -44,7 +44,7 @@ TEST_F(TextImage, CoverageCountsEverySampleOnce) {
         int expected;  // its coverage
     };
     const Case cases[] = {
-        {{100, 50, 104, 54}, 103, 255},    // whole pixels, diagonal through samples
+        {{100, 50, 104, 54}, 103, 255},     // whole pixels, diagonal through samples
         {{100, 50, 102.5f, 53}, 102, 128},  // the right edge halves the last column
         {{100, 50, 101.25f, 52}, 101, 64},  // a quarter
     };
@@ -115,8 +115,8 @@ TEST_F(TextImage, ManyLabelsInOneListAllKeepTheirTriangles) {
     std::vector<OtkObject *> labels;
     for (int i = 0; i < 100; ++i) {
         const std::string text = std::to_string(i);
-        labels.push_back(OtkMakeTextLabel(OtkOuterWindow, text.c_str(), white, 1, 1, float(i % 10) * 9,
-                                          float(i / 10) * 9));
+        labels.push_back(OtkMakeTextLabel(OtkOuterWindow, text.c_str(), white, 1, 1,
+                                          float(i % 10) * 9, float(i / 10) * 9));
     }
     OtkDrawList l;
     otk_build_draw_list(l);

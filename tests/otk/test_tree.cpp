@@ -17,7 +17,9 @@ std::vector<OtkObject *> list_of(OtkObject *first) {
     return v;
 }
 
-OtkObject *line(OtkObject *parent, float y = 0) { return Otk_Add_Line(parent, kRed, 1, 0, y, 100, y); }
+OtkObject *line(OtkObject *parent, float y = 0) {
+    return Otk_Add_Line(parent, kRed, 1, 0, y, 100, y);
+}
 
 int releases = 0;
 void count_release(void *data) {
@@ -160,9 +162,27 @@ TEST_F(Tree, ExtentsFollowParentsAndMoves) {
     };
     const Case cases[] = {
         {"as made", [] {}, {10, 60, 20, 60}, {35, 60, 40, 60}, {35, 60, 40, 60}, {35, 60}, 47.5f},
-        {"absolute", [&] { Otk_move_object(p, 1, 0, 0); }, {0, 50, 0, 40}, {25, 50, 20, 40}, {25, 50, 20, 40}, {25, 40}, 37.5f},
-        {"relative", [&] { Otk_move_object(p, 0, 10, 10); }, {10, 60, 10, 50}, {35, 60, 30, 50}, {35, 60, 30, 50}, {35, 50}, 47.5f},
-        {"a leaf", [&] { Otk_move_object(l, 1, 0, 0); }, {10, 60, 10, 50}, {35, 60, 30, 50}, {10, 35, 10, 30}, {35, 50}, 47.5f},
+        {"absolute",
+         [&] { Otk_move_object(p, 1, 0, 0); },
+         {0, 50, 0, 40},
+         {25, 50, 20, 40},
+         {25, 50, 20, 40},
+         {25, 40},
+         37.5f},
+        {"relative",
+         [&] { Otk_move_object(p, 0, 10, 10); },
+         {10, 60, 10, 50},
+         {35, 60, 30, 50},
+         {35, 60, 30, 50},
+         {35, 50},
+         47.5f},
+        {"a leaf",
+         [&] { Otk_move_object(l, 1, 0, 0); },
+         {10, 60, 10, 50},
+         {35, 60, 30, 50},
+         {10, 35, 10, 30},
+         {35, 50},
+         47.5f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,27 +234,39 @@ TEST_F(Tree, MisuseWritesOneLineAndChangesNothing) {
          "Otk Error: Otk_Add_BoundingBox parent is not a container panel.\n"},
         {[&] { EXPECT_EQ(OtkMakeButton(l, "b", nullptr, nullptr, 0, 0, 1, 1), nullptr); },
          "Otk Error: OtkMakeButton parent is not a container panel.\n"},
-        {[&] { Otk_Get_Text_Size(l, &w, &h); EXPECT_EQ(w, 0.f); EXPECT_EQ(h, 0.f); },
+        {[&] {
+             Otk_Get_Text_Size(l, &w, &h);
+             EXPECT_EQ(w, 0.f);
+             EXPECT_EQ(h, 0.f);
+         },
          "Otk Error: Otk_Get_Text_Size object is not a text label.\n"},
-        {[&] { Otk_Modify_Text_Scale(button, 2); }, "Otk Error: Otk_Modify_Text_Scale object is not a text label.\n"},
-        {[&] { Otk_Modify_Text_Aspect(p, 2); }, "Otk Error: Otk_Modify_Text_Aspect object is not a text label.\n"},
+        {[&] { Otk_Modify_Text_Scale(button, 2); },
+         "Otk Error: Otk_Modify_Text_Scale object is not a text label.\n"},
+        {[&] { Otk_Modify_Text_Aspect(p, 2); },
+         "Otk Error: Otk_Modify_Text_Aspect object is not a text label.\n"},
         {[&] { Otk_Modify_Text_Position(nullptr, 1, 1); },
          "Otk Error: Otk_Modify_Text_Position object is not a text label.\n"},
         {[&] { Otk_Rotate_Text(l); }, "Otk Error: Otk_Rotate_Text object is not a text label.\n"},
         {[&] { Otk_Set_Object_Border_Thickness(nullptr, 1); },
          "Otk Error: Otk_Set_Object_Border_Thickness called with no object.\n"},
-        {[&] { Otk_move_object(nullptr, 1, 0, 0); }, "Otk Error: Otk_move_object called with no object.\n"},
-        {[&] { Otk_move_object(OtkOuterWindow, 1, 5, 5); }, "Otk Error: Otk_move_object cannot move the outer window.\n"},
-        {[&] { Otk_object_detach(nullptr); }, "Otk Error: Otk_object_detach object is not a visible child of a panel.\n"},
+        {[&] { Otk_move_object(nullptr, 1, 0, 0); },
+         "Otk Error: Otk_move_object called with no object.\n"},
+        {[&] { Otk_move_object(OtkOuterWindow, 1, 5, 5); },
+         "Otk Error: Otk_move_object cannot move the outer window.\n"},
+        {[&] { Otk_object_detach(nullptr); },
+         "Otk Error: Otk_object_detach object is not a visible child of a panel.\n"},
         {[&] { Otk_object_detach(OtkOuterWindow); },
          "Otk Error: Otk_object_detach object is not a visible child of a panel.\n"},
-        {[&] { Otk_object_attach_hidden(p, l); }, "Otk Error: Otk_object_attach_hidden object is not detached.\n"},
+        {[&] { Otk_object_attach_hidden(p, l); },
+         "Otk Error: Otk_object_attach_hidden object is not detached.\n"},
         {[&] { Otk_object_attach_hidden(l, p); },
          "Otk Error: Otk_object_attach_hidden parent is not a container panel.\n"},
         {[&] { Otk_object_detach_hidden(l); },
          "Otk Error: Otk_object_detach_hidden object is not a hidden child of a panel.\n"},
-        {[&] { Otk_RemoveObject(nullptr); }, "Otk Error: Otk_RemoveObject called with no object.\n"},
-        {[&] { Otk_RemoveObject(OtkOuterWindow); }, "Otk Error: Otk_RemoveObject cannot remove the outer window.\n"},
+        {[&] { Otk_RemoveObject(nullptr); },
+         "Otk Error: Otk_RemoveObject called with no object.\n"},
+        {[&] { Otk_RemoveObject(OtkOuterWindow); },
+         "Otk Error: Otk_RemoveObject cannot remove the outer window.\n"},
         {[&] { OtkInitHeadless(640, 480); }, "Otk Error: the window is already open.\n"},
     };
     const long live = otk_live_objects();
@@ -271,10 +303,13 @@ TEST_F(Tree, RunningOutOfMemoryLeavesNothingHalfMade) {
     };
     const Case cases[] = {
         {"OtkMakePanel", 1, [] { return OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 1, 1); }},
-        {"OtkMakeButton", 2, [] { return OtkMakeButton(OtkOuterWindow, "b", nullptr, nullptr, 0, 0, 1, 1); }},
+        {"OtkMakeButton", 2,
+         [] { return OtkMakeButton(OtkOuterWindow, "b", nullptr, nullptr, 0, 0, 1, 1); }},
         {"Otk_Add_Line", 1, [] { return Otk_Add_Line(OtkOuterWindow, kRed, 1, 0, 0, 1, 1); }},
-        {"Otk_Add_BoundingBox", 1, [] { return Otk_Add_BoundingBox(OtkOuterWindow, kRed, 1, 0, 0, 1, 1); }},
-        {"OtkMakeTextLabel", 2, [] { return OtkMakeTextLabel(OtkOuterWindow, "t", kRed, 1, 1, 0, 0); }},
+        {"Otk_Add_BoundingBox", 1,
+         [] { return Otk_Add_BoundingBox(OtkOuterWindow, kRed, 1, 0, 0, 1, 1); }},
+        {"OtkMakeTextLabel", 2,
+         [] { return OtkMakeTextLabel(OtkOuterWindow, "t", kRed, 1, 1, 0, 0); }},
     };
     for (const Case &c : cases) {
         for (int k = 0; k < c.allocations; ++k) {
@@ -282,7 +317,8 @@ TEST_F(Tree, RunningOutOfMemoryLeavesNothingHalfMade) {
             otk_set_allocator(test_alloc);  // also empties the pool: every object is new memory
             test_alloc_fail_after(k);
             OtkObject *made = reinterpret_cast<OtkObject *>(1);
-            EXPECT_EQ(stdout_of([&] { made = c.make(); }), "Otk Error: " + std::string(c.name) + " is out of memory.\n");
+            EXPECT_EQ(stdout_of([&] { made = c.make(); }),
+                      "Otk Error: " + std::string(c.name) + " is out of memory.\n");
             test_alloc_fail_after(-1);
             EXPECT_EQ(made, nullptr);
             EXPECT_EQ(OtkOuterWindow->children, nullptr);
@@ -309,6 +345,7 @@ TEST_F(Tree, TheObjectPoolIsEmptiedWhenTheAllocatorChanges) {
     EXPECT_EQ(test_alloc_requests(), 1) << "the second panel reuses the first one's memory";
     otk_set_allocator(test_alloc);
     test_alloc_fail_after(0);
-    EXPECT_EQ(stdout_of([] { EXPECT_EQ(OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 1, 1), nullptr); }),
-              "Otk Error: OtkMakePanel is out of memory.\n");
+    EXPECT_EQ(
+        stdout_of([] { EXPECT_EQ(OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 1, 1), nullptr); }),
+        "Otk Error: OtkMakePanel is out of memory.\n");
 }

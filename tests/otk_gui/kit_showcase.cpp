@@ -42,7 +42,8 @@ static void build(void) {
             const float t = std::fmod(float(k), 256.f);
             return 70.f - (t > 100 && t < 110 ? 55.f : 8.f * std::sin(float(k) * 0.03f));
         };
-        Otk_Add_Line(plot, red, 1, 10 + 85.f * float(i) / 1024.f, y(i), 10 + 85.f * float(i + 1) / 1024.f, y(i + 1));
+        Otk_Add_Line(plot, red, 1, 10 + 85.f * float(i) / 1024.f, y(i),
+                     10 + 85.f * float(i + 1) / 1024.f, y(i + 1));
     }
 }
 
@@ -63,7 +64,8 @@ int main(int argc, char **argv) {
                   [&] {
                       Otk_ReDraw_Display();
                       OtkUpdateCheck();
-                      return take_screenshot(server.display(), shot) && rgb_near(shot.at(320, 240), 0, 0, 0, 8);
+                      return take_screenshot(server.display(), shot) &&
+                             rgb_near(shot.at(320, 240), 0, 0, 0, 8);
                   },
                   10) &&
               write_ppm(shot, path);

@@ -55,7 +55,7 @@ void kit_main(const std::function<void()> &build, double seconds = 15) {
 }
 
 class Kit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(test_server().ok()) << test_server().error();
         peer = XOpenDisplay(test_server().display().c_str());
@@ -77,7 +77,8 @@ protected:
     // child's last swap may still be on its way), or the last one taken.
     ScreenShot shot_when(const std::function<bool(const ScreenShot &)> &wanted) {
         ScreenShot s;
-        poll_until([&] { return take_screenshot(test_server().display(), s, window) && wanted(s); }, 3);
+        poll_until([&] { return take_screenshot(test_server().display(), s, window) && wanted(s); },
+                   3);
         return s;
     }
     void send_delete() { send_wm_protocol(test_server().display(), window, "WM_DELETE_WINDOW"); }
@@ -88,7 +89,9 @@ protected:
 };
 
 // Colours match within 8 of each channel.
-bool near(const uint8_t *px, int r, int g, int b, int tol = 8) { return rgb_near(px, r, g, b, tol); }
+bool near(const uint8_t *px, int r, int g, int b, int tol = 8) {
+    return rgb_near(px, r, g, b, tol);
+}
 ::testing::AssertionResult pixel_is(const ScreenShot &s, int x, int y, int r, int g, int b) {
     return pixel_near(s, x, y, r, g, b, 8);
 }
@@ -150,8 +153,10 @@ TEST_F(Kit, LabelTextIsDrawnAndAntiAliased) {
         for (int y = 280; y < 340; ++y)
             for (int x = 400; x < 640; ++x) {
                 const uint8_t *p = s.at(x, y);
-                if (near(p, 255, 255, 255, 24)) ++*full;
-                else if (!near(p, bg[0], bg[1], bg[2], 24)) ++*partial;
+                if (near(p, 255, 255, 255, 24))
+                    ++*full;
+                else if (!near(p, bg[0], bg[1], bg[2], 24))
+                    ++*partial;
             }
     };
     ScreenShot s = shot_when([&](const ScreenShot &s) {
@@ -174,8 +179,8 @@ TEST_F(Kit, ContentScalesWithTheWindow) {
     });
     ASSERT_EQ(s.width, 320);
     ASSERT_EQ(s.height, 240);
-    EXPECT_TRUE(pixel_is(s, 112, 84, 0, 0, 255));  // the panel's middle, halved
-    EXPECT_TRUE(pixel_is(s, 160, 192, 255, 0, 0)); // the line at 80 %
+    EXPECT_TRUE(pixel_is(s, 112, 84, 0, 0, 255));   // the panel's middle, halved
+    EXPECT_TRUE(pixel_is(s, 160, 192, 255, 0, 0));  // the line at 80 %
     EXPECT_FALSE(near(s.at(112, 150), 0, 0, 255));
 }
 
@@ -347,7 +352,8 @@ TEST(KitFailure, ServerKilledUnderARunningKitEndsItPromptly) {
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.status, 3);
-    EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos)
+        << r.err;
 }
 
 TEST(KitFailure, DisplayWithoutGlxWritesAnErrorAndEndsWithStatusOne) {

@@ -71,7 +71,7 @@ void add_line(OtkDrawList &l, float x0, float y0, float x1, float y1, float widt
 // allocations then read as leaks to LeakSanitizer. Closing is tested in a
 // child process instead.
 class Platform : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (!otk_x11.display && test_server().ok()) opened = otk_x11_platform.open(640, 480);
     }
@@ -88,7 +88,8 @@ protected:
         if (peer) XCloseDisplay(peer);
     }
     // Polls the platform until `done` holds or a couple of seconds pass.
-    template <class F> bool pump_until(F done) {
+    template <class F>
+    bool pump_until(F done) {
         const double deadline = monotonic_seconds() + 3.0;
         while (!done()) {
             if (monotonic_seconds() > deadline) return false;
@@ -173,12 +174,12 @@ TEST_F(Platform, PaintsClearColourTrianglesAndLinesAtTheirPixels) {
     ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_paint.ppm"));
     ASSERT_EQ(s.width, 640);
     ASSERT_EQ(s.height, 480);
-    EXPECT_TRUE(pixel_is(s, 5, 5, 51, 102, 153));      // clear colour
-    EXPECT_TRUE(pixel_is(s, 150, 120, 255, 0, 0));     // inside the red rectangle
-    EXPECT_TRUE(pixel_is(s, 99, 120, 51, 102, 153));   // just left of it
-    EXPECT_TRUE(pixel_is(s, 190, 140, 255, 255, 0));   // the later square on top
+    EXPECT_TRUE(pixel_is(s, 5, 5, 51, 102, 153));     // clear colour
+    EXPECT_TRUE(pixel_is(s, 150, 120, 255, 0, 0));    // inside the red rectangle
+    EXPECT_TRUE(pixel_is(s, 99, 120, 51, 102, 153));  // just left of it
+    EXPECT_TRUE(pixel_is(s, 190, 140, 255, 255, 0));  // the later square on top
     EXPECT_TRUE(pixel_is(s, 210, 165, 255, 255, 0));
-    EXPECT_TRUE(pixel_is(s, 320, 300, 0, 255, 0));     // the 3-pixel line...
+    EXPECT_TRUE(pixel_is(s, 320, 300, 0, 255, 0));  // the 3-pixel line...
     EXPECT_TRUE(pixel_is(s, 320, 299, 0, 255, 0));
     EXPECT_TRUE(pixel_is(s, 320, 301, 0, 255, 0));
     EXPECT_TRUE(pixel_is(s, 320, 303, 51, 102, 153));  // ...and no wider
@@ -214,7 +215,8 @@ TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
 
 TEST_F(Platform, OnlyAButton1PressAndReleaseInsideTheWindowClick) {
     auto click = [&](unsigned button, int px, int py, int qx, int qy) {
-        ASSERT_TRUE(drag_in_window(test_server().display(), otk_x11.window, button, px, py, qx, qy));
+        ASSERT_TRUE(
+            drag_in_window(test_server().display(), otk_x11.window, button, px, py, qx, qy));
         settle();
     };
     click(3, 100, 100, 100, 100);  // another button
@@ -255,7 +257,8 @@ TEST(PlatformLifecycle, MapsOnDemandClosesAndOpensAgain) {
             XGetWindowAttributes(otk_x11.display, otk_x11.window, &wa);
             if (wa.map_state != IsViewable) _exit(13);
             // The server asks for the first paint of a newly mapped window.
-            if (!poll_until([] { return otk_x11_platform.poll_events(), rec.exposes > 0; }, 3)) _exit(14);
+            if (!poll_until([] { return otk_x11_platform.poll_events(), rec.exposes > 0; }, 3))
+                _exit(14);
             otk_x11_platform.close();
             if (otk_x11.display || otk_x11.window) _exit(15);
             otk_x11_platform.close();  // a second close does nothing
@@ -316,7 +319,8 @@ TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
     ASSERT_FALSE(r.timed_out) << "the child kept running without its server";
     EXPECT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos)
+        << r.err;
 }
 
 // ---------------------------------------------------------------------------
@@ -337,13 +341,13 @@ TEST(ExtensionString, OnlyAWholeWordNamesTheExtension) {
         {"GLX_EXT_swap_control GLX_ARB_multisample", true},                            // first
         {"GLX_ARB_multisample GLX_EXT_swap_control GLX_SGI_make_current_read", true},  // middle
         {"GLX_ARB_multisample GLX_EXT_swap_control", true},                            // last
-        {"GLX_ARB_multisample GLX_EXT_swap_control ", true},                           // trailing space
-        {"GLX_EXT_swap_control_tear", false},                                          // a longer name alone
+        {"GLX_ARB_multisample GLX_EXT_swap_control ", true},  // trailing space
+        {"GLX_EXT_swap_control_tear", false},                 // a longer name alone
         {"GLX_EXT_swap_control_tear GLX_ARB_multisample", false},
-        {"GLX_EXT_swap_control_tear GLX_EXT_swap_control", true},                      // after a longer one
-        {"XGLX_EXT_swap_control", false},                                              // ends with the name
+        {"GLX_EXT_swap_control_tear GLX_EXT_swap_control", true},  // after a longer one
+        {"XGLX_EXT_swap_control", false},                          // ends with the name
         {"GLX_ARB_multisample MY_GLX_EXT_swap_control", false},
-        {"GLX_EXT_swap", false},                                                       // a shorter one
+        {"GLX_EXT_swap", false},  // a shorter one
         {"", false},
         {nullptr, false},
     };

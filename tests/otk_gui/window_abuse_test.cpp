@@ -67,14 +67,15 @@ Window find_kit_window(Display *dpy) {
     if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return 0;
     for (unsigned i = n; i-- > 0 && !found;) {
         XWindowAttributes wa;
-        if (XGetWindowAttributes(dpy, children[i], &wa) && wa.map_state == IsViewable) found = children[i];
+        if (XGetWindowAttributes(dpy, children[i], &wa) && wa.map_state == IsViewable)
+            found = children[i];
     }
     if (children) XFree(children);
     return found;
 }
 
 class WindowAbuse : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(test_server().ok()) << test_server().error();
         peer = XOpenDisplay(test_server().display().c_str());
@@ -121,7 +122,7 @@ protected:
 // size and paint the right picture as soon as the window is small again.
 TEST_F(WindowAbuse, HugeWindowIsSurvivedAndPaintedAgainOnceSmall) {
     const struct {
-        int w, h;           // the huge size
+        int w, h;            // the huge size
         int back_w, back_h;  // the size it shrinks to
     } cases[] = {
         {32767, 32767, 400, 300},
@@ -137,7 +138,8 @@ TEST_F(WindowAbuse, HugeWindowIsSurvivedAndPaintedAgainOnceSmall) {
         const std::string huge = "size " + std::to_string(c.w) + " " + std::to_string(c.h);
         ASSERT_TRUE(child->wait_for_line(huge, 10)) << child->finish(0).err;
         resize(c.back_w, c.back_h);
-        const std::string back = "size " + std::to_string(c.back_w) + " " + std::to_string(c.back_h);
+        const std::string back =
+            "size " + std::to_string(c.back_w) + " " + std::to_string(c.back_h);
         ASSERT_TRUE(child->wait_for_line(back, 10)) << child->finish(0).err;
         EXPECT_TRUE(painted_at(c.back_w, c.back_h));
     }
@@ -178,7 +180,10 @@ TEST_F(WindowAbuse, LossOfTheWindowOrAFailedRequestEndsWithOneLine) {
         SCOPED_TRACE(c.what);
         if (c.in_child) {
             auto act = c.act;
-            start([act] { kit_child(0, nullptr, [act] { act(otk_x11.display, otk_x11.window); }, 20); });
+            start([act] {
+                kit_child(
+                    0, nullptr, [act] { act(otk_x11.display, otk_x11.window); }, 20);
+            });
         } else {
             start([] { kit_child(0, nullptr); });
             c.act(peer, window);
@@ -203,21 +208,31 @@ TEST_F(WindowAbuse, WindowIsNamedAfterTheProgram) {
     const std::string long_name(300, 'w');
     const std::string self = program_invocation_short_name;
     std::string self_class = self;
-    if (self_class[0] >= 'a' && self_class[0] <= 'z') self_class[0] = char(self_class[0] - 'a' + 'A');
+    if (self_class[0] >= 'a' && self_class[0] <= 'z')
+        self_class[0] = char(self_class[0] - 'a' + 'A');
     const struct {
         const char *what;
         std::vector<std::string> args;  // argv; empty: no argv at all
         bool forget_process_name;
         std::string title, res_name, res_class;
     } cases[] = {
-        {"a path", {"/usr/local/bin/wavescope", "-x"}, false, "wavescope", "wavescope", "Wavescope"},
+        {"a path",
+         {"/usr/local/bin/wavescope", "-x"},
+         false,
+         "wavescope",
+         "wavescope",
+         "Wavescope"},
         {"a bare name", {"heartsim"}, false, "heartsim", "heartsim", "Heartsim"},
         {"no letter to capitalise", {"./2scope"}, false, "2scope", "2scope", "2scope"},
         {"a path ending in /", {"bin/"}, false, self, self, self_class},
         {"no argv", {}, false, self, self, self_class},
         {"no name at all", {}, true, "Otk", "otk", "Otk"},
-        {"a name longer than a title needs", {long_name}, false, long_name.substr(0, 255),
-         long_name.substr(0, 255), "W" + long_name.substr(0, 254)},
+        {"a name longer than a title needs",
+         {long_name},
+         false,
+         long_name.substr(0, 255),
+         long_name.substr(0, 255),
+         "W" + long_name.substr(0, 254)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

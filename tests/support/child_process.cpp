@@ -176,7 +176,8 @@ std::vector<std::string> child_environment(const std::vector<std::string> &chang
     for (char **e = environ; *e; ++e) env.push_back(*e);
     for (const std::string &change : changes) {
         const std::string name = change.substr(0, change.find('=')) + "=";
-        std::erase_if(env, [&](const std::string &e) { return e.compare(0, name.size(), name) == 0; });
+        std::erase_if(env,
+                      [&](const std::string &e) { return e.compare(0, name.size(), name) == 0; });
         if (change.find('=') != std::string::npos) env.push_back(change);
     }
     return env;
@@ -298,7 +299,8 @@ bool Child::wait_for_line(const std::string &line, double seconds) {
         return false;
     };
     // Once the child has ended and its output is read, the line cannot come.
-    return pump(monotonic_seconds() + seconds, [&] { return seen() || (reaped_ && out_fd_ < 0); }) &&
+    return pump(monotonic_seconds() + seconds,
+                [&] { return seen() || (reaped_ && out_fd_ < 0); }) &&
            seen();
 }
 
@@ -314,7 +316,9 @@ ChildResult Child::finish(double seconds) {
     }
     // The pipes end when the child is gone (unless something it started
     // holds them): collect the rest while it keeps coming.
-    auto progress = [&] { return result_.out.size() + result_.err.size() + (out_fd_ < 0) + (err_fd_ < 0); };
+    auto progress = [&] {
+        return result_.out.size() + result_.err.size() + (out_fd_ < 0) + (err_fd_ < 0);
+    };
     for (int i = 0; i < 100 && (out_fd_ >= 0 || err_fd_ >= 0); ++i) {
         const size_t before = progress();
         drain(20);

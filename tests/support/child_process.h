@@ -36,11 +36,11 @@ constexpr int CHILD_BODY_RETURNED = 77;
 // unless a field below says otherwise.
 struct ChildOptions {
     std::string stdin_path = "/dev/null";  // "" closes descriptor 0
-    std::string stdout_path;     // this file instead (created or truncated; opened
-                                 // before the change to `cwd`)
-    bool stdout_unread = false;  // a pipe whose reading end is closed before the start
-    std::vector<int> closed;     // descriptors closed last, after the redirections
-    bool ignore_sigpipe = false; // SIGPIPE ignored, else its default action
+    std::string stdout_path;               // this file instead (created or truncated; opened
+                                           // before the change to `cwd`)
+    bool stdout_unread = false;            // a pipe whose reading end is closed before the start
+    std::vector<int> closed;               // descriptors closed last, after the redirections
+    bool ignore_sigpipe = false;           // SIGPIPE ignored, else its default action
     // setrlimit(resource, soft = hard) each; the first member has the type
     // setrlimit takes (an enumeration with the C library's GNU extensions).
     std::vector<std::pair<decltype(RLIMIT_AS), rlim_t>> limits;
@@ -50,7 +50,7 @@ struct ChildOptions {
 };
 
 class Child {
-public:
+  public:
     // Runs `body` in a forked child; if it returns, the child ends with
     // CHILD_BODY_RETURNED. Standard input is the test program's.
     explicit Child(const std::function<void()> &body, double timeout_s = 60);
@@ -76,7 +76,7 @@ public:
     // The same, up to the deadline given at the start.
     ChildResult wait();
 
-private:
+  private:
     pid_t start_fork(const ChildOptions &opt);
     bool pump(double deadline, const std::function<bool()> &done);
     void drain(int timeout_ms);

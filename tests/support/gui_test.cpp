@@ -19,7 +19,7 @@ int ignore_errors(Display *, XErrorEvent *) { return 0; }
 // A connection of its own for one helper, with X errors ignored while it
 // is open; closed (after the server has caught up) when it goes.
 class Peer {
-public:
+  public:
     explicit Peer(const std::string &display) : dpy_(XOpenDisplay(display.c_str())) {
         if (dpy_) old_ = XSetErrorHandler(ignore_errors);
     }
@@ -33,7 +33,7 @@ public:
     Peer &operator=(const Peer &) = delete;
     Display *get() const { return dpy_; }
 
-private:
+  private:
     Display *dpy_;
     XErrorHandler old_ = nullptr;
 };
@@ -94,12 +94,13 @@ bool rgb_near(const uint8_t *px, int r, int g, int b, int tol) {
     return std::abs(px[0] - r) <= tol && std::abs(px[1] - g) <= tol && std::abs(px[2] - b) <= tol;
 }
 
-::testing::AssertionResult pixel_near(const ScreenShot &s, int x, int y, int r, int g, int b, int tol) {
+::testing::AssertionResult pixel_near(const ScreenShot &s, int x, int y, int r, int g, int b,
+                                      int tol) {
     const uint8_t *px = s.at(x, y);
     if (rgb_near(px, r, g, b, tol)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(px[0]) << " "
-                                         << int(px[1]) << " " << int(px[2]) << ", wanted " << r << " "
-                                         << g << " " << b;
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is " << int(px[0]) << " " << int(px[1]) << " "
+           << int(px[2]) << ", wanted " << r << " " << g << " " << b;
 }
 
 FoundWindow wait_for_window(const std::string &display, int width, int height, double timeout_s) {
@@ -122,7 +123,8 @@ bool drag_in_window(const std::string &display, unsigned long window, unsigned b
     const int screen = DefaultScreen(dpy);
     XTestFakeMotionEvent(dpy, screen, rx + x, ry + y, CurrentTime);
     XTestFakeButtonEvent(dpy, button, True, CurrentTime);
-    if (to_x != x || to_y != y) XTestFakeMotionEvent(dpy, screen, rx + to_x, ry + to_y, CurrentTime);
+    if (to_x != x || to_y != y)
+        XTestFakeMotionEvent(dpy, screen, rx + to_x, ry + to_y, CurrentTime);
     XTestFakeButtonEvent(dpy, button, False, CurrentTime);
     return true;
 }

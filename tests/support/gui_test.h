@@ -33,7 +33,8 @@ bool write_ppm(const ScreenShot &shot, const std::string &path);
 // Whether each of the pixel's red, green and blue lies within `tol` of r, g, b.
 bool rgb_near(const uint8_t *px, int r, int g, int b, int tol);
 // The same for pixel (x, y) of `s`, naming its colour when it fails.
-::testing::AssertionResult pixel_near(const ScreenShot &s, int x, int y, int r, int g, int b, int tol);
+::testing::AssertionResult pixel_near(const ScreenShot &s, int x, int y, int r, int g, int b,
+                                      int tol);
 
 struct FoundWindow {
     unsigned long id = 0;  // 0: none found

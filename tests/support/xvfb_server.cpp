@@ -31,8 +31,10 @@ XvfbServer::XvfbServer(int width, int height, bool glx) {
     }
     std::string fd = std::to_string(fds[1]);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen,
-                                     "-nolisten", "tcp", "-noreset", glx ? "+extension" : "-extension", "GLX"};
+    std::vector<std::string> args = {
+        "Xvfb", "-displayfd", fd,    "-screen",  "0",
+        screen, "-nolisten",  "tcp", "-noreset", glx ? "+extension" : "-extension",
+        "GLX"};
     std::vector<char *> argv;
     for (auto &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -59,10 +61,16 @@ XvfbServer::XvfbServer(int width, int height, bool glx) {
     for (;;) {
         struct pollfd p = {fds[0], POLLIN, 0};
         int r = poll(&p, 1, 20000);
-        if (r <= 0) { error_ = "Xvfb did not report a display"; break; }
+        if (r <= 0) {
+            error_ = "Xvfb did not report a display";
+            break;
+        }
         char c;
         ssize_t n = read(fds[0], &c, 1);
-        if (n <= 0) { error_ = "Xvfb ended before reporting a display"; break; }
+        if (n <= 0) {
+            error_ = "Xvfb ended before reporting a display";
+            break;
+        }
         if (c == '\n') break;
         num.push_back(c);
     }

@@ -10,7 +10,7 @@
 #include <sys/types.h>
 
 class XvfbServer {
-public:
+  public:
     // Starts `Xvfb -displayfd FD -screen 0 WxHx24 -nolisten tcp`, with or
     // without the GLX extension; on success `ok()` is true and `display()`
     // holds ":N".
@@ -29,7 +29,7 @@ public:
     void stop();
     pid_t pid() const { return pid_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     pid_t owner_ = -1;  // the process that started it
     std::string display_;

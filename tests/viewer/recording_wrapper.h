@@ -9,11 +9,11 @@
 struct WrapperCall {
     std::string op;  // "init", "set_plot", "redraw_plot", "redraw", "close", "pause"
     int count = 0;
-    float ymin = 0, ymax = 0;   // set_plot
-    const float *x = nullptr;   // redraw_plot
+    float ymin = 0, ymax = 0;  // set_plot
+    const float *x = nullptr;  // redraw_plot
     const float *y = nullptr;
-    bool x_is_steps = false;    // redraw_plot: x[i] == i for every i < count
-    unsigned usec = 0;          // pause
+    bool x_is_steps = false;  // redraw_plot: x[i] == i for every i < count
+    unsigned usec = 0;        // pause
 };
 
 extern std::vector<WrapperCall> wrapper_calls;

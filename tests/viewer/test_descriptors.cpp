@@ -68,8 +68,16 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         int status;
         std::string out, err;  // each read only while its descriptor is open
     } cases[] = {
-        {"no standard input, signal from a file", {{0}, {input}, "/dev/null"}, 0, gadget_lines, debug},
-        {"no standard input to read", {{0}, {}, input}, 100, "", "ERROR: Cannot open input stream!\n"},
+        {"no standard input, signal from a file",
+         {{0}, {input}, "/dev/null"},
+         0,
+         gadget_lines,
+         debug},
+        {"no standard input to read",
+         {{0}, {}, input},
+         100,
+         "",
+         "ERROR: Cannot open input stream!\n"},
         {"no standard output", {{1}, {}, input}, 0, "", debug},
         {"no standard output, signal from a file", {{1}, {input}, "/dev/null"}, 0, "", debug},
         {"no standard error", {{2}, {}, input}, 0, gadget_lines, ""},

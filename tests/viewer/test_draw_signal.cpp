@@ -108,15 +108,24 @@ TEST(DrawSignal, RangeIgnoresWhatIsNotFinite) {
         // Infinite samples are gaps like nan: the range is the finite one.
         {"infinities among finite", {1, inf, -inf, 0.5f}, 0.5f, 1, "[ 0.500000, 1.000000 ]"},
         {"inf first and last", {inf, -2, 3, -inf}, -2, 3, "[ -2.000000, 3.000000 ]"},
-        {"huge but finite", {FLT_MAX, -FLT_MAX, inf}, -FLT_MAX, FLT_MAX,
+        {"huge but finite",
+         {FLT_MAX, -FLT_MAX, inf},
+         -FLT_MAX,
+         FLT_MAX,
          "[ -340282346638528859811704183484516925440.000000, "
          "340282346638528859811704183484516925440.000000 ]"},
         // With no finite sample at all the plain comparison stands.
         {"only infinities", {inf, nan, -inf}, -inf, inf, "[ -inf, inf ]"},
-        {"only +inf", {inf, inf}, FLT_MAX, inf,
+        {"only +inf",
+         {inf, inf},
+         FLT_MAX,
+         inf,
          "[ 340282346638528859811704183484516925440.000000, inf ]"},
         // Nothing replaces the starting bounds: the range stays inverted.
-        {"only nan", {nan, nan}, FLT_MAX, -FLT_MAX,
+        {"only nan",
+         {nan, nan},
+         FLT_MAX,
+         -FLT_MAX,
          "[ 340282346638528859811704183484516925440.000000, "
          "-340282346638528859811704183484516925440.000000 ]"},
     };
@@ -130,8 +139,8 @@ TEST(DrawSignal, RangeIgnoresWhatIsNotFinite) {
         EXPECT_EQ(wrapper_calls[1].op, "set_plot");
         EXPECT_EQ(wrapper_calls[1].ymin, c.lo);
         EXPECT_EQ(wrapper_calls[1].ymax, c.hi);
-        std::string line = "DEBUG: Signal " + std::to_string(c.v.size()) + " long has range " +
-                           c.range + "\n";
+        std::string line =
+            "DEBUG: Signal " + std::to_string(c.v.size()) + " long has range " + c.range + "\n";
         EXPECT_NE(err.find(line), std::string::npos) << err;
     }
 }

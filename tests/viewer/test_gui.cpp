@@ -15,7 +15,7 @@ namespace {
 const std::string kProgram = WAVESCOPE_PROGRAM;
 
 class Gui : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!test_server().ok()) GTEST_SKIP() << "no Xvfb: " << test_server().error();
     }
@@ -34,7 +34,8 @@ std::string signal_text(int n, double (*f)(int)) {
 double wave(int i) { return 0.4 + 0.8 * std::sin(i * 0.05); }
 
 // On `display` (the tests' server), standard input from /dev/null.
-ChildOptions viewer_options(double timeout_s, const std::string &display = test_server().display()) {
+ChildOptions viewer_options(double timeout_s,
+                            const std::string &display = test_server().display()) {
     ChildOptions opt;
     opt.env = {"DISPLAY=" + display};
     opt.timeout_s = timeout_s;
@@ -68,8 +69,7 @@ TEST_F(Gui, OddSignalsEndNormally) {
     } cases[] = {
         {"1024 samples, a single frame", signal_text(1024, wave), nullptr},
         {"a few frames", signal_text(1060, wave), nullptr},
-        {"constant", signal_text(1100, [](int) { return 0.5; }),
-         "[ 0.500000, 0.500000 ]"},
+        {"constant", signal_text(1100, [](int) { return 0.5; }), "[ 0.500000, 0.500000 ]"},
         {"one sample", "0.25\n", "[ 0.250000, 0.250000 ]"},
         {"largest floats", signal_text(1040, [](int i) { return i % 2 ? 3e38 : -3e38; }), nullptr},
         {"nan among the values", "1\nnan\n2\nnan\n3\n", "[ 1.000000, 3.000000 ]"},
@@ -131,7 +131,8 @@ TEST_F(Gui, ExitButtonEndsWithStatusZero) {
     Running run;
     ASSERT_NE(run.window.id, 0u) << run.child.err_so_far();
     // The button: left 45 %, top 95 %, 10 % x 4 % of the window; its centre.
-    ASSERT_TRUE(click_in_window(test_server().display(), run.window.id, 640 * 50 / 100, 480 * 97 / 100));
+    ASSERT_TRUE(
+        click_in_window(test_server().display(), run.window.id, 640 * 50 / 100, 480 * 97 / 100));
     ChildResult r = run.child.wait();
     ASSERT_FALSE(r.timed_out) << "the click did not end the program";
     ASSERT_TRUE(r.exited);
@@ -161,7 +162,8 @@ TEST_F(Gui, ServerGoingAwayEndsTheProgramPromptly) {
     ASSERT_FALSE(r.timed_out) << "still running after the server went away";
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos)
+        << r.err;
 }
 
 }  // namespace

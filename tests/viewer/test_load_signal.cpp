@@ -64,11 +64,17 @@ const std::vector<TextCase> &text_cases() {
         {"blank lines and tabs", "\n\n1\n\n\t2  \n\n", false, {1, 2}, 0},
         {"exponents and signs", "1e3 -2.5E-2 +4 .5", false, {1000, -0.025f, 4, 0.5f}, 0},
         {"hexadecimal float", "0x1p3", false, {8}, 0},
-        {"nan and inf spellings", "nan inf -inf infinity NAN -Inf", false,
-         {FLOAT_NAN, FLOAT_INF, -FLOAT_INF, FLOAT_INF, FLOAT_NAN, -FLOAT_INF}, 0},
+        {"nan and inf spellings",
+         "nan inf -inf infinity NAN -Inf",
+         false,
+         {FLOAT_NAN, FLOAT_INF, -FLOAT_INF, FLOAT_INF, FLOAT_NAN, -FLOAT_INF},
+         0},
         {"beyond single precision", "1e39 -1e39 1e-50", false, {FLOAT_INF, -FLOAT_INF, 0}, 0},
-        {"six-decimal text rounds to the nearest float", "-0.400000\n1.200000\n", false,
-         {-0.4000000059604645f, 1.2000000476837158f}, 0},
+        {"six-decimal text rounds to the nearest float",
+         "-0.400000\n1.200000\n",
+         false,
+         {-0.4000000059604645f, 1.2000000476837158f},
+         0},
         {"empty", "", false, {}, 0},
         {"white space only", " \n\t\n  \n", false, {}, 0},
         {"a word among numbers", "1\n2\nabc\n3\n", true, {}, 2},
@@ -100,7 +106,8 @@ TEST(Loader, TableOfTexts) {
             for (size_t i = 0; i < c.values.size(); i++)
                 EXPECT_TRUE(same(r.values[i], c.values[i]))
                     << "value " << i << ": " << r.values[i] << " != " << c.values[i];
-            EXPECT_EQ(r.err, "DEBUG: Loaded signal size: " + std::to_string(c.values.size()) + "\n");
+            EXPECT_EQ(r.err,
+                      "DEBUG: Loaded signal size: " + std::to_string(c.values.size()) + "\n");
         }
     }
 }
@@ -189,7 +196,7 @@ std::string numbers(int n) {
 }
 
 class LoaderGrowth : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         alloc_sizes.clear();
         test_alloc_fail_after(-1);

@@ -87,8 +87,8 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
     poll_until(
         [&] {
             xwin_redraw();
-            return take_screenshot(test_server().display(), s, w.id) && s.width == 640 && s.height == 480 &&
-                   count_in(s, 0, 0, 639, 479, red) > 500;
+            return take_screenshot(test_server().display(), s, w.id) && s.width == 640 &&
+                   s.height == 480 && count_in(s, 0, 0, 639, 479, red) > 500;
         },
         20);
     ASSERT_TRUE(take_screenshot(test_server().display(), s, w.id));
@@ -228,7 +228,8 @@ TEST(WrapperGuards, SecondInitEndsTheRun) {
             xwin_init();
             xwin_init();
         },
-        testing::ExitedWithCode(255), "ERROR: my_assert FAIL: xwin_init\\(\\) line 43 in xwin_otk_plot\n$");
+        testing::ExitedWithCode(255),
+        "ERROR: my_assert FAIL: xwin_init\\(\\) line 43 in xwin_otk_plot\n$");
 }
 
 }  // namespace
