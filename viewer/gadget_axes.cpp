@@ -1,12 +1,6 @@
 // gadget_axes.cpp - the plot gadget's frame, titles and axes:
 // Otk_Plot_Init and Otk_Plot_Set_Axes.
 //
-// Sections
-//   1. Helpers
-//   2. Otk_Plot_Init: panel, frame box, fitted titles
-//   3. The x and y tick walks
-//   4. Otk_Plot_Set_Axes
-//
 // All positions are in percent of the plot panel; the data area is x 21..96,
 // y 5..84. Numbers are single precision unless a line says double; a
 // "(double)" line is computed in double and rounded once to single at the

@@ -1,10 +1,6 @@
 // gadget_ticks.h - the plot gadget's internal pure functions: tick values,
 // tick formats and the fitting of labels. None of them touches a kit
 // object, so the tick rules are tested without a window.
-//
-// Sections
-//   1. Ticks of one axis
-//   2. Label fitting
 #ifndef GADGET_TICKS_H
 #define GADGET_TICKS_H
 

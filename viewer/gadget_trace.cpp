@@ -1,13 +1,6 @@
 // gadget_trace.cpp - the plot gadget's data side: strip-chart ranges and the
 // clipped, mapped trace.
 //
-// Sections
-//   1. The strip-chart record and its ownership
-//   2. Otk_StripChart_Init
-//   3. Clipping and mapping: Otk_Plot_Data
-//   4. Otk_Plot_Data_AutoScaled
-//   5. Otk_StripChart_AddPoint
-//
 // Numbers are single precision unless a line says double. Every message is
 // one whole line on standard output; after it the operation does nothing.
 #include "gadget_alloc.h"

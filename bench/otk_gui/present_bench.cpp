@@ -2,11 +2,6 @@
 // platform on its own: a draw list made by hand with the primitives of one
 // frame (a panel, a frame box, a grid, 1,023 trace segments and about as
 // many text triangles as twelve short labels need), painted and swapped.
-//
-// Sections
-//   1. Stand-ins for the kit's event interface
-//   2. The frame's draw list
-//   3. Benchmarks and main (starts a private Xvfb)
 #include "x11_platform.h"
 #include "xvfb_server.h"
 

@@ -2,10 +2,6 @@
 // in a 640 x 480 window on Mesa's software renderer: a full repaint (draw
 // list + present), directly and through OtkUpdateCheck.
 //
-// Sections
-//   1. Benchmarks
-//   2. main (starts a private Xvfb, opens the window)
-//
 // The frame is the same tree bench/otk times without a display
 // (bench/support/viewer_frame.h); building it and its draw list are timed
 // there, the repaint here.

@@ -1,13 +1,5 @@
 // otk.h - the public interface of our small window and widget kit.
 //
-// Sections
-//   1. Colours and object kinds
-//   2. The object record
-//   3. Start-up and the event/repaint loop
-//   4. Making objects
-//   5. Text labels
-//   6. Moving, detaching and removing objects
-//
 // Geometry: every position is in percent of the parent object, x from its
 // left edge and y downwards from its top edge. The outer window spans
 // 100 x 100 window units whatever its size in pixels; extents (left, right,

@@ -1,11 +1,5 @@
 // draw_list.cpp - turns the object tree into one draw list per repaint.
 //
-// Sections
-//   1. Batches and primitives
-//   2. Text
-//   3. Objects
-//   4. The tree walk
-//
 // Paint order: a container paints its background and border, then its
 // children oldest first (its list holds the newest first), so newer objects
 // paint over older ones; hidden lists are never painted. Positions become

@@ -1,11 +1,5 @@
 // font_face.cpp - the kit's one font: found with fontconfig, read with
 // FreeType, measured and outlined in em units without any display.
-//
-// Sections
-//   1. Loading the face
-//   2. UTF-8 and advances
-//   3. The glyph cache
-//   4. Outlines, flattened into polygons
 #include "kit_core.h"
 
 #include <fontconfig/fontconfig.h>

@@ -1,11 +1,6 @@
 // gl_render.cpp - paints a finished draw list with OpenGL 1.x client-side
 // vertex arrays: one array for the frame, one draw call per batch, and one
 // textured quad per label picture.
-//
-// Sections
-//   1. Fixed state
-//   2. Label pictures as textures
-//   3. Painting a list
 #include "x11_platform.h"
 
 #include <GL/gl.h>

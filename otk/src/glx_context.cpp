@@ -1,11 +1,5 @@
 // glx_context.cpp - GLX: the extension check, the choice of visual, the
 // rendering context and its swap interval.
-//
-// Sections
-//   1. Extension strings
-//   2. Choosing a framebuffer configuration
-//   3. Context creation and swap interval
-//   4. Swapping and destruction
 #include "x11_platform.h"
 
 #include <cstring>

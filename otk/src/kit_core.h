@@ -2,13 +2,6 @@
 // the headless tests): the process-wide state, allocation, layout, the font
 // and its glyphs, and a few hooks for tests.
 //
-// Sections
-//   1. Process-wide state
-//   2. Messages and allocation
-//   3. Layout
-//   4. Font and glyphs
-//   5. Test hooks
-//
 // Nothing here includes an X or GL header; glyph tessellation keeps GLU to
 // its own file.
 #ifndef OTK_KIT_CORE_H

@@ -1,12 +1,5 @@
 // kit_loop.cpp - start-up, the event/repaint loop and the event interface
 // the platforms call.
-//
-// Sections
-//   1. State and looks
-//   2. Start-up (OtkInitHeadless and the part shared with OtkInitWindow)
-//   3. Repaint requests and OtkUpdateCheck
-//   4. Events from the platform
-//   5. Test hooks of the loop
 #include "kit_core.h"
 
 #include <cstdio>

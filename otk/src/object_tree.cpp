@@ -1,15 +1,6 @@
 // object_tree.cpp - the object tree: allocation, making panels, buttons,
 // lines and boxes, layout, moving, detaching and removing.
 //
-// Sections
-//   1. Allocation and the live count
-//   2. Checks and linking
-//   3. Layout (extents in window units)
-//   4. Making objects
-//   5. Moving
-//   6. Detaching and the hidden list
-//   7. Removal
-//
 // Invariants: an object is in at most one list, its parent's `children`
 // (is_hidden false) or `hidden` (is_hidden true); parent is null exactly
 // when it is in neither. Extents always follow from the positions.

@@ -1,11 +1,5 @@
 // otk_internal.h - the seam between the kit's logic and its platforms.
 //
-// Sections
-//   1. The draw list: what one repaint paints, in paint order
-//   2. The platform interface: what a platform (X11/GLX, or none) provides
-//   3. The event interface: what a platform calls when something happens
-//   4. Core services shared by the kit's files
-//
 // The logic (object tree, text, layout, draw-list building, the repaint
 // throttle) includes no X or GL header. A platform turns window-system
 // events into calls of section 3 and never calls user callbacks itself;

@@ -2,10 +2,6 @@
 // rasterized once at 4 x 4 samples a pixel and kept while labels of the same
 // look keep being painted.
 //
-// Sections
-//   1. Coverage of a run of triangles
-//   2. The cache of recent pictures
-//
 // Painting a label as its triangles costs a renderer some hundred
 // triangles per label on every repaint, and smooth edges would need a
 // multisampled window, which in software costs several times the whole

@@ -1,9 +1,5 @@
 // x11_events.cpp - turns the X events of the kit's window into calls of the
 // kit's event interface. Never waits and never calls user code itself.
-//
-// Sections
-//   1. One event
-//   2. Draining the queue
 #include "x11_platform.h"
 
 // ---------------------------------------------------------------------------

@@ -1,11 +1,5 @@
 // x11_init.cpp - the X11/GLX platform table: display connection, error
 // catching, and the order in which the other files are called.
-//
-// Sections
-//   1. State
-//   2. Protocol errors (scoped) and a lost connection
-//   3. The platform operations
-//   4. The table
 #include "x11_platform.h"
 
 #include <cstdio>

@@ -1,13 +1,5 @@
 // x11_platform.h - shared state and internal calls of the X11/GLX platform.
 //
-// Sections
-//   1. Platform state (one window per process)
-//   2. Display and errors (x11_init.cpp)
-//   3. Window (x11_window.cpp)
-//   4. Events (x11_events.cpp)
-//   5. GLX context (glx_context.cpp)
-//   6. Renderer (gl_render.cpp)
-//
 // Only the files of this platform include X or GL headers. They talk to the
 // kit's logic through otk_internal.h alone: the platform table they fill in
 // and the event interface they call.

@@ -1,12 +1,5 @@
 // x11_window.cpp - the kit's one X window: colormap, creation, window
 // manager properties, mapping.
-//
-// Sections
-//   1. The program's name
-//   2. Colormap
-//   3. Creation and window manager properties
-//   4. Mapping (bounded wait)
-//   5. Destruction
 #include "x11_platform.h"
 
 #include <X11/Xatom.h>

@@ -2,13 +2,6 @@
 // the window, what a repaint puts on the screen, clicks, closing, the
 // repaint throttle, and the failures that end the process.
 //
-// Sections
-//   1. Fixture: kit children, finding the window, pixels
-//   2. Window and pictures
-//   3. Clicks and closing
-//   4. Repaint throttle
-//   5. Failures
-//
 // OtkInitWindow opens one window per process and some operations end the
 // process, so every kit runs in a forked child; the test drives it from
 // outside as a user would.

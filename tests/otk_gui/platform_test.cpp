@@ -1,13 +1,5 @@
 // platform_test.cpp - the X11/GLX platform on its own, under a private
 // Xvfb: draw lists painted by hand, X events turned into kit events.
-//
-// Sections
-//   1. Stand-ins for the kit's event interface (they record the calls)
-//   2. Fixture: a second client connection, event pumping
-//   3. Window and painting
-//   4. Events
-//   5. Failures: no display, the server going away
-//   6. Extension strings
 // gtest comes before the X headers, whose macros (None, Bool, ...) it
 // would otherwise trip over.
 #include <gtest/gtest.h>

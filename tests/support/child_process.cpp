@@ -1,9 +1,4 @@
 // child_process.cpp - forked children with captured output and a deadline.
-//
-// Sections
-//   1. The clock, polling and scratch files
-//   2. Starting a child: a function, a program
-//   3. The waiting loop and the waits built on it
 #include "child_process.h"
 
 #include <algorithm>
