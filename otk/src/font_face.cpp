@@ -155,7 +155,9 @@ double otk_text_advance(const char *text) {
     double sum = 0.0;
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
     while (*s) {
-        const OtkGlyph *g = otk_glyph(otk_utf8_next(&s));
+        // An ASCII byte whose glyph is known decodes to itself and finds it
+        // in the direct table: the tick labels are made of nothing else.
+        const OtkGlyph *g = *s < 0x80 && direct[*s] ? direct[*s++] : otk_glyph(otk_utf8_next(&s));
         if (g) sum += g->advance;
     }
     return sum;
