@@ -139,9 +139,7 @@ static OtkObject *make_tick_label(OtkObject *plot, const char *text, OtkColor co
                                   float y, bool y_axis, float *K_out) {
     OtkObject *label = OtkMakeTextLabel(plot, text, color, 1.0f, 1.0f, x, y);
     if (label == nullptr) return nullptr;
-    Otk_Modify_Text_Aspect(label, 1.0f);
-    Otk_Modify_Text_Scale(label, 1.0f);
-    float W, H;
+    float W, H;  // as made: scale 1, stretch 1
     Otk_Get_Text_Size(label, &W, &H);
     const float K = gadget_tick_label_k(std::strlen(text), y_axis);
     const GadgetLabelFit fit =
