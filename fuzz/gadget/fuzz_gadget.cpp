@@ -18,7 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -82,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (plot == nullptr) __builtin_trap();
 
     Reader r{data, size};
-    std::vector<float> xs, ys;
     size_t segments = 0;  // an upper bound on the trace segments on the plot
     int points_left = POINTS_PER_INPUT;
     for (int op = 0; op < 64 && !r.empty(); op++) {
@@ -99,24 +99,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             case 1:
             case 4: {
                 // A count that may be negative or larger than the points given;
-                // the arrays always hold at least max(count, 0) points.
+                // the arrays hold max(count, 1) points in blocks of exactly that
+                // size, fresh for every call, so that a read past them is caught.
                 const int8_t asked = static_cast<int8_t>(r.byte());
                 const size_t n = asked > 0 ? static_cast<size_t>(asked) : 0;
-                xs.assign(n, 0.0f);
-                ys.assign(n, 0.0f);
+                const size_t held = n > 0 ? n : 1;
+                const std::unique_ptr<float[]> xs(new (std::nothrow) float[held]()),
+                    ys(new (std::nothrow) float[held]());
+                if (xs == nullptr || ys == nullptr) break;  // no memory: the operation is skipped
                 for (size_t i = 0; i < n && !r.empty(); i++) {
                     xs[i] = r.raw<float>();
                     ys[i] = r.raw<float>();
                 }
-                if (n == 0) {
-                    xs.push_back(0);
-                    ys.push_back(0);
-                }
                 if (kind == 1) {
-                    Otk_Plot_Data(plot, asked, xs.data(), ys.data(), kRed);
+                    Otk_Plot_Data(plot, asked, xs.get(), ys.get(), kRed);
                     segments += n;
                 } else {
-                    Otk_Plot_Data_AutoScaled(plot, asked, xs.data(), ys.data(), tick_count(r),
+                    Otk_Plot_Data_AutoScaled(plot, asked, xs.get(), ys.get(), tick_count(r),
                                              tick_count(r), kRed, kWhite, kGrey);
                     segments = n;
                 }
