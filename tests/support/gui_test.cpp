@@ -43,7 +43,9 @@ FoundWindow find_once(Display *dpy, int width, int height) {
     Window root = DefaultRootWindow(dpy), parent, *kids = nullptr;
     unsigned n = 0;
     if (!XQueryTree(dpy, root, &root, &parent, &kids, &n)) return found;
-    for (unsigned i = 0; i < n && !found.id; i++) {
+    // Children come bottom first: the topmost match is the newest window, not
+    // one an earlier child left behind that the server has yet to remove.
+    for (unsigned i = n; i-- > 0 && !found.id;) {
         XWindowAttributes a;
         if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
         if (a.map_state != IsViewable || a.width != width || a.height != height) continue;
