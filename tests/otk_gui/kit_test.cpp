@@ -314,18 +314,9 @@ TEST(KitFailure, NoDisplayWritesTheMessageAndEndsWithStatusOne) {
 }
 
 TEST(KitFailure, ServerKilledUnderARunningKitEndsItPromptly) {
-    auto doomed = std::make_unique<XvfbServer>(640, 480);
-    ASSERT_TRUE(doomed->ok()) << doomed->error();
-    const std::string display = doomed->display();
-    Child child([display] {
-        setenv("DISPLAY", display.c_str(), 1);
-        kit_main(build_scene, 30);
-    });
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.wait_for_line("ready", 20));
-    kill(doomed->pid(), SIGKILL);
-    doomed->stop();
-    ChildResult r = child.finish(5);  // a hang ends at this deadline, as a failure
+    // A hang ends at the deadline, as a failure.
+    ChildResult r = run_until_server_killed([] { kit_main(build_scene, 30); }, 10);
+    ASSERT_TRUE(r.started) << r.err;
     ASSERT_FALSE(r.timed_out) << "the kit kept running without its server";
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_NE(r.status, 0);
