@@ -98,11 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             }
             case 1:
             case 4: {
-                // A count that may be negative or larger than the points given;
-                // the arrays hold max(count, 1) points in blocks of exactly that
-                // size, fresh for every call, so that a read past them is caught.
-                const int8_t asked = static_cast<int8_t>(r.byte());
-                const size_t n = asked > 0 ? static_cast<size_t>(asked) : 0;
+                // A count that may be negative or zero, or up to 127 points. A
+                // positive count stops at the points the input still holds (the
+                // last one may be partial, its missing bytes zero): points past
+                // the end would all be (0, 0), so that two bytes made a hundred
+                // identical segments. The arrays hold max(count, 1) points in
+                // blocks of exactly that size, fresh for every call, so that a
+                // read past them is caught.
+                const int8_t byte = static_cast<int8_t>(r.byte());
+                const size_t n =
+                    byte > 0 ? std::min(static_cast<size_t>(byte), (r.left + 7) / 8) : 0;
+                const int asked = byte > 0 ? static_cast<int>(n) : byte;
                 const size_t held = n > 0 ? n : 1;
                 const std::unique_ptr<float[]> xs(new (std::nothrow) float[held]()),
                     ys(new (std::nothrow) float[held]());
