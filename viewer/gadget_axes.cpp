@@ -132,24 +132,28 @@ OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_t
 // 3. The tick walks
 // ---------------------------------------------------------------------------
 
-// Makes a tick label at (x, y) with stretch and scale 1, fits it to the
-// width fraction K of the panel, and returns it (nullptr if the kit could
-// not make it).
-static OtkObject *make_tick_label(OtkObject *plot, const char *text, OtkColor color, float x,
-                                  float y, bool y_axis, float *K_out) {
+// The width fraction K of the panel that a tick label of `text` is fitted
+// to; its place depends on K alone, not on what the label measures.
+static float tick_label_k(const char *text, bool y_axis) {
+    return gadget_tick_label_k(std::strlen(text), y_axis);
+}
+
+// Makes a tick label at its place (x, y) with stretch and scale 1 and fits
+// it to the width fraction K of the panel (nothing when the kit could not
+// make it). The label is made where it stays, so that it is laid out once
+// less than if it were moved there after fitting.
+static void make_tick_label(OtkObject *plot, const char *text, OtkColor color, float x, float y,
+                            float K) {
     OtkObject *label = OtkMakeTextLabel(plot, text, color, 1.0f, 1.0f, x, y);
-    if (label == nullptr) return nullptr;
+    if (label == nullptr) return;
     float W, H;  // as made: scale 1, stretch 1
     Otk_Get_Text_Size(label, &W, &H);
-    const float K = gadget_tick_label_k(std::strlen(text), y_axis);
     const GadgetLabelFit fit =
         gadget_fit_tick_label(W, H, panel_width(plot), panel_height(plot), K);
     if (fit.ok) {
         Otk_Modify_Text_Aspect(label, fit.aspect);
         Otk_Modify_Text_Scale(label, fit.scale);
     }
-    *K_out = K;
-    return label;
 }
 
 // x ticks: a label under every tick not within 5 % of hi, a vertical grid
@@ -167,13 +171,11 @@ static void walk_x_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
         if (h > 0.05) {
             char text[64];
             std::snprintf(text, sizeof text, t.format, static_cast<double>(v));
-            float K;
-            OtkObject *label = make_tick_label(plot, text, label_color, x, 85.8f, false, &K);
-            if (label != nullptr)
-                Otk_Modify_Text_Position(label,
-                                         static_cast<float>(static_cast<double>(x) + 1.0 -
-                                                            50.0 * static_cast<double>(K)),
-                                         85.8f);
+            const float K = tick_label_k(text, false);
+            make_tick_label(
+                plot, text, label_color,
+                static_cast<float>(static_cast<double>(x) + 1.0 - 50.0 * static_cast<double>(K)),
+                85.8f, K);
         }
         const float from_lo = (v - t.lo) / t.range;
         if (from_lo > 0.02 && h > 0.02) Otk_Add_Line(plot, grid_color, 1.0f, x, 5.5f, x, 83.5f);
@@ -195,11 +197,9 @@ static void walk_y_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
         const float y = static_cast<float>(d * 76.5 / range + 5.0) - 1.0f;
         char text[64];
         std::snprintf(text, sizeof text, t.format, static_cast<double>(v));
-        float K;
-        OtkObject *label = make_tick_label(plot, text, label_color, 19.0f, y, true, &K);
-        if (label != nullptr)
-            Otk_Modify_Text_Position(label,
-                                     static_cast<float>(19.0 - 78.0 * static_cast<double>(K)), y);
+        const float K = tick_label_k(text, true);
+        make_tick_label(plot, text, label_color,
+                        static_cast<float>(19.0 - 78.0 * static_cast<double>(K)), y, K);
         if (static_cast<double>(std::fabs(v - t.lo)) / range > 0.02 &&
             static_cast<double>(std::fabs(v - t.hi)) / range > 0.02) {
             const float g = static_cast<float>(5.0 + d * 79.0 / range);
