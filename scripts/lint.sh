@@ -5,9 +5,19 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 cd "$root"
+# Without a compilation database clang-tidy checks nothing and says so only
+# in its log: stop here instead of reporting a clean run.
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "lint: $build has no compile_commands.json (configure it with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)" >&2
+  exit 1
+fi
 mapfile -t files < <(git ls-files 'generator/*.cpp' 'otk/src/*.cpp' 'viewer/*.cpp')
 echo "lint: clang-tidy on ${#files[@]} files"
 run-clang-tidy -quiet -p "$build" -j"${JOBS:-$(nproc)}" "${files[@]/#/$root/}" > "$build/clang-tidy.log" 2>&1 || true
+if grep -q -E 'Error while|error: unable to' "$build/clang-tidy.log"; then
+  grep -m 5 -E 'Error while|error: unable to' "$build/clang-tidy.log" >&2
+  echo "lint: clang-tidy could not check the sources" >&2; exit 1
+fi
 if grep -E '(warning|error): ' "$build/clang-tidy.log" | grep -v '^Suppressed' | grep -q .; then
   grep -E -A3 '(warning|error): ' "$build/clang-tidy.log" | head -n 80 >&2
   echo "lint: clang-tidy found problems" >&2; exit 1

@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgl1-mesa-dri xvfb xauth x11-utils xdotool imagemagick
   faketime valgrind cppcheck clang clang-tidy
-  dpkg-dev file
+  dpkg-dev file mesa-utils
 )
 
 sudo=""

@@ -14,8 +14,8 @@
 
 namespace {
 
-const OtkColor kYellow{1, 1, 0}, kBlack{0, 0, 0}, kWhite{1, 1, 1}, kGrey{0.25f, 0.25f, 0.25f},
-    kRed{1, 0, 0};
+const OtkColor color_yellow{1, 1, 0}, color_black{0, 0, 0}, color_white{1, 1, 1},
+    color_grey{0.25f, 0.25f, 0.25f}, color_red{1, 0, 0};
 
 void start_kit() {
     static bool started = false;
@@ -41,10 +41,10 @@ void BM_ViewerFrame(benchmark::State &state) {
     std::vector<float> x(1024), y(1024);
     make_signal(x, y);
     for (auto _ : state) {
-        OtkObject *plot =
-            Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, kYellow, kBlack);
-        Otk_StripChart_Init(plot, 1024, -0.4f, 1.2f, kWhite, kGrey, kRed);
-        Otk_Plot_Data(plot, 1024, x.data(), y.data(), kRed);
+        OtkObject *plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90,
+                                        color_yellow, color_black);
+        Otk_StripChart_Init(plot, 1024, -0.4f, 1.2f, color_white, color_grey, color_red);
+        Otk_Plot_Data(plot, 1024, x.data(), y.data(), color_red);
         Otk_RemoveObject(plot);
         benchmark::ClobberMemory();
     }
@@ -54,9 +54,10 @@ BENCHMARK(BM_ViewerFrame)->Unit(benchmark::kMicrosecond);
 // The axes alone (clearing the previous ticks and holder each time).
 void BM_SetAxes(benchmark::State &state) {
     start_kit();
-    OtkObject *plot =
-        Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, kYellow, kBlack);
-    for (auto _ : state) Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, -0.4f, 1.2f, kWhite, kGrey);
+    OtkObject *plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90,
+                                    color_yellow, color_black);
+    for (auto _ : state)
+        Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, -0.4f, 1.2f, color_white, color_grey);
     Otk_RemoveObject(plot);
 }
 BENCHMARK(BM_SetAxes)->Unit(benchmark::kMicrosecond);

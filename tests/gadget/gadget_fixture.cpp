@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-const OtkColor kYellow{1, 1, 0}, kBlack{0, 0, 0}, kWhite{1, 1, 1}, kGrey{0.25f, 0.25f, 0.25f},
-    kRed{1, 0, 0};
+const OtkColor color_yellow{1, 1, 0}, color_black{0, 0, 0}, color_white{1, 1, 1},
+    color_grey{0.25f, 0.25f, 0.25f}, color_red{1, 0, 0};
 
 static bool same_colour(OtkColor a, OtkColor b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
@@ -63,7 +63,8 @@ float plot_width(const OtkObject *plot) { return plot->right - plot->left; }
 float plot_height(const OtkObject *plot) { return plot->bottom - plot->top; }
 
 void PlotTest::SetUp() {
-    plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, kYellow, kBlack);
+    plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, color_yellow,
+                         color_black);
     ASSERT_NE(plot, nullptr);
 }
 

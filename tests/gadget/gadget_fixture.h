@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-extern const OtkColor kYellow, kBlack, kWhite, kGrey, kRed;
+extern const OtkColor color_yellow, color_black, color_white, color_grey, color_red;
 
 struct LabelInfo {
     std::string text;
@@ -39,7 +39,7 @@ struct PlotContents {
     int total = 0;
     std::vector<const OtkObject *> hidden;
 };
-PlotContents read_plot(const OtkObject *plot, OtkColor grid = kGrey);
+PlotContents read_plot(const OtkObject *plot, OtkColor grid = color_grey);
 
 std::vector<std::string> texts(const std::vector<LabelInfo> &labels);
 

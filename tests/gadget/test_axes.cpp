@@ -53,7 +53,7 @@ TEST_F(PlotTest, XAxisExamples) {
     const float pw = plot_width(plot);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.b2);
-        Otk_Plot_Set_Axes(plot, 4, 4, c.b1, c.b2, -1, 1, kWhite, kGrey);
+        Otk_Plot_Set_Axes(plot, 4, 4, c.b1, c.b2, -1, 1, color_white, color_grey);
         const PlotContents pc = read_plot(plot);
         EXPECT_EQ(texts(pc.x_labels), c.labels);
         const float range = c.b2 - c.b1;
@@ -86,7 +86,7 @@ TEST_F(PlotTest, YAxisExamples) {
     const float pw = plot_width(plot), ph = plot_height(plot);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.b1);
-        Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, c.b1, c.b2, kWhite, kGrey);
+        Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, c.b1, c.b2, color_white, color_grey);
         const PlotContents pc = read_plot(plot);
         EXPECT_EQ(texts(pc.y_labels), c.labels);
         const float range = c.b2 - c.b1;
@@ -116,7 +116,7 @@ TEST_F(PlotTest, YAxisExamples) {
     }
     // The published places: for -1 .. 1 the label of 0.0 stands at 42.25
     // and its grid line at 44.5, exactly.
-    Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, -1, 1, kWhite, kGrey);
+    Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, -1, 1, color_white, color_grey);
     const PlotContents pc = read_plot(plot);
     ASSERT_EQ(pc.y_labels.size(), 5u);
     EXPECT_EQ(pc.y_labels[2].text, "0.0");
@@ -140,7 +140,7 @@ TEST_F(PlotTest, FittedYLabelsToTheLastBit) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, c.b1, c.b2, kWhite, kGrey);
+        Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, c.b1, c.b2, color_white, color_grey);
         const PlotContents pc = read_plot(plot);
         const auto l = std::find_if(pc.y_labels.begin(), pc.y_labels.end(),
                                     [&](const LabelInfo &i) { return i.text == c.text; });
@@ -156,7 +156,7 @@ TEST_F(PlotTest, FittedYLabelsToTheLastBit) {
 // on y) and so comes out narrower than a 5-character one (K = 0.1625).
 TEST_F(PlotTest, LongTickTextsTakeTheFixedWidth) {
     const float pw = plot_width(plot);
-    Otk_Plot_Set_Axes(plot, 4, 4, 0, 0.0005f, 0, 0.0005f, kWhite, kGrey);
+    Otk_Plot_Set_Axes(plot, 4, 4, 0, 0.0005f, 0, 0.0005f, color_white, color_grey);
     PlotContents pc = read_plot(plot);
     ASSERT_FALSE(pc.x_labels.empty());
     ASSERT_FALSE(pc.y_labels.empty());
@@ -170,16 +170,16 @@ TEST_F(PlotTest, LongTickTextsTakeTheFixedWidth) {
     EXPECT_EQ(pc.y_labels[0].x, static_cast<float>(19.0 - 78.0 * static_cast<double>(0.12f)));
     const float long_w = pc.y_labels[0].w;
 
-    Otk_Plot_Set_Axes(plot, 4, 4, 0, 1, 0, 0.05f, kWhite, kGrey);
+    Otk_Plot_Set_Axes(plot, 4, 4, 0, 1, 0, 0.05f, color_white, color_grey);
     pc = read_plot(plot);
     EXPECT_EQ(pc.y_labels[0].text.size(), 5u);
     EXPECT_LT(long_w, pc.y_labels[0].w);
 }
 
 TEST_F(PlotTest, ReversedBoundsSortTheTicksAndKeepTheHolderAsGiven) {
-    Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, -1, 1, kWhite, kGrey);
+    Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, -1, 1, color_white, color_grey);
     const PlotContents forward = read_plot(plot);
-    Otk_Plot_Set_Axes(plot, 4, 4, 10, 0, 1, -1, kWhite, kGrey);
+    Otk_Plot_Set_Axes(plot, 4, 4, 10, 0, 1, -1, color_white, color_grey);
     const PlotContents reversed = read_plot(plot);
     EXPECT_EQ(texts(reversed.x_labels), texts(forward.x_labels));
     EXPECT_EQ(texts(reversed.y_labels), texts(forward.y_labels));
@@ -191,33 +191,35 @@ TEST_F(PlotTest, ReversedBoundsSortTheTicksAndKeepTheHolderAsGiven) {
     EXPECT_EQ(holder->x2, 0.0f);   // xmax
     EXPECT_EQ(holder->y2, -1.0f);  // ymax
     EXPECT_EQ(holder->kind, OTK_KIND_LINE);
-    EXPECT_EQ(holder->color.r, kGrey.r);
+    EXPECT_EQ(holder->color.r, color_grey.r);
 }
 
 TEST_F(PlotTest, EqualBoundsAtZeroGiveOneTickAndOneMessage) {
     const std::string out =
-        stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, 0, 0, kWhite, kGrey); });
+        stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, 0, 0, color_white, color_grey); });
     EXPECT_EQ(out, "Otk_Plot: y-range too small. 0\n");
     const PlotContents pc = read_plot(plot);
     EXPECT_EQ(texts(pc.y_labels), std::vector<std::string>{"0.000000e+00"});
     EXPECT_EQ(pc.y_labels[0].y, 4.0f);
     EXPECT_TRUE(pc.horizontal_grid.empty());
 
-    EXPECT_EQ(stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 5, 5, 0, 1, kWhite, kGrey); }),
-              "Otk_Plot: x-range too small. 0\n");
-    EXPECT_EQ(stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 1e-10f, 0, 1, kWhite, kGrey); }),
-              "Otk_Plot: x-range too small. 1e-10\n");
+    EXPECT_EQ(
+        stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 5, 5, 0, 1, color_white, color_grey); }),
+        "Otk_Plot: x-range too small. 0\n");
+    EXPECT_EQ(
+        stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 1e-10f, 0, 1, color_white, color_grey); }),
+        "Otk_Plot: x-range too small. 1e-10\n");
 }
 
 // Each call replaces what earlier calls and traces added; only the frame
 // box, the titles and one range holder carry over.
 TEST_F(PlotTest, SecondCallLeavesOneHolderAndFreshTicks) {
-    Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, 0, 1, kWhite, kGrey);
+    Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, 0, 1, color_white, color_grey);
     const float xs[] = {0, 5, 10}, ys[] = {0, 1, 0.5f};
-    Otk_Plot_Data(plot, 3, xs, ys, kRed);
+    Otk_Plot_Data(plot, 3, xs, ys, color_red);
     ASSERT_EQ(read_plot(plot).trace.size(), 2u);
 
-    Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, -1, 1, kWhite, kGrey);
+    Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, -1, 1, color_white, color_grey);
     const PlotContents pc = read_plot(plot);
     EXPECT_EQ(pc.fixed, 3);
     EXPECT_EQ(pc.hidden.size(), 1u);
@@ -231,12 +233,16 @@ TEST_F(PlotTest, SecondCallLeavesOneHolderAndFreshTicks) {
 }
 
 TEST_F(PlotTest, RefusesAnObjectThatIsNotAPlot) {
-    OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", kWhite, 1, 1, 0, 0);
+    OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", color_white, 1, 1, 0, 0);
     const char *msg = "Error: Otk_Plot_Set_Axes called on non-XYgraph object.\n";
-    EXPECT_EQ(stdout_of([&] { Otk_Plot_Set_Axes(label, 4, 4, 0, 1, 0, 1, kWhite, kGrey); }), msg);
+    EXPECT_EQ(
+        stdout_of([&] { Otk_Plot_Set_Axes(label, 4, 4, 0, 1, 0, 1, color_white, color_grey); }),
+        msg);
     EXPECT_EQ(label->children, nullptr);
     EXPECT_EQ(label->hidden, nullptr);
-    EXPECT_EQ(stdout_of([&] { Otk_Plot_Set_Axes(nullptr, 4, 4, 0, 1, 0, 1, kWhite, kGrey); }), msg);
+    EXPECT_EQ(
+        stdout_of([&] { Otk_Plot_Set_Axes(nullptr, 4, 4, 0, 1, 0, 1, color_white, color_grey); }),
+        msg);
     Otk_RemoveObject(label);
 }
 
@@ -263,8 +269,9 @@ TEST_F(PlotTest, PathologicalAxesStayBoundedAndFinite) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x1 << " " << c.x2 << " " << c.y1 << " " << c.y2);
-        stdout_of(
-            [&] { Otk_Plot_Set_Axes(plot, c.cx, c.cy, c.x1, c.x2, c.y1, c.y2, kWhite, kGrey); });
+        stdout_of([&] {
+            Otk_Plot_Set_Axes(plot, c.cx, c.cy, c.x1, c.x2, c.y1, c.y2, color_white, color_grey);
+        });
         const PlotContents pc = read_plot(plot);
         EXPECT_EQ(pc.fixed, 3);
         EXPECT_EQ(pc.hidden.size(), 1u);

@@ -28,7 +28,7 @@ FixedParts fixed_parts(const OtkObject *plot) {
 
 // The width of a text at scale 1 and stretch 1, which decides k.
 float natural_width(const char *text) {
-    OtkObject *probe = OtkMakeTextLabel(OtkOuterWindow, text, kWhite, 1, 1, 0, 0);
+    OtkObject *probe = OtkMakeTextLabel(OtkOuterWindow, text, color_white, 1, 1, 0, 0);
     float w, h;
     Otk_Get_Text_Size(probe, &w, &h);
     Otk_RemoveObject(probe);
@@ -57,7 +57,7 @@ TEST_F(PlotTest, PanelAndFrameBox) {
     EXPECT_EQ(f.box->x2, 96.0f);
     EXPECT_EQ(f.box->y2, 84.0f);
     EXPECT_EQ(f.box->thickness, 2.0f);
-    EXPECT_EQ(f.box->color.b, kYellow.b);
+    EXPECT_EQ(f.box->color.b, color_yellow.b);
     ASSERT_NE(f.x_title, nullptr);
     ASSERT_NE(f.y_title, nullptr);
     EXPECT_STREQ(f.x_title->text, "Time step");
@@ -84,8 +84,8 @@ TEST(GadgetPlotInit, TitlesAreFittedAndPlaced) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.y_title);
         ASSERT_EQ(natural_width(c.y_title) < 10.0f, c.short_title);
-        OtkObject *plot =
-            Otk_Plot_Init(OtkOuterWindow, "Time step", c.y_title, 2, 4, 96, 90, kYellow, kBlack);
+        OtkObject *plot = Otk_Plot_Init(OtkOuterWindow, "Time step", c.y_title, 2, 4, 96, 90,
+                                        color_yellow, color_black);
         ASSERT_NE(plot, nullptr);
         const float pw = plot_width(plot), ph = plot_height(plot);
         const FixedParts f = fixed_parts(plot);
@@ -112,17 +112,18 @@ TEST(GadgetPlotInit, TitlesAreFittedAndPlaced) {
 
 TEST(GadgetPlotInit, RefusesAParentThatIsNotAContainer) {
     headless_kit();
-    OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "not a panel", kWhite, 1, 1, 0, 0);
+    OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "not a panel", color_white, 1, 1, 0, 0);
     int before = 0;
     for (const OtkObject *c = OtkOuterWindow->children; c != nullptr; c = c->next) before++;
     OtkObject *plot = nullptr;
-    const std::string out =
-        stdout_of([&] { plot = Otk_Plot_Init(label, "x", "y", 0, 0, 50, 50, kYellow, kBlack); });
+    const std::string out = stdout_of(
+        [&] { plot = Otk_Plot_Init(label, "x", "y", 0, 0, 50, 50, color_yellow, color_black); });
     EXPECT_EQ(plot, nullptr);
     EXPECT_EQ(out, "Otk Error: Add Plot-Gadget parent not container panel.\n");
-    EXPECT_EQ(
-        stdout_of([&] { plot = Otk_Plot_Init(nullptr, "x", "y", 0, 0, 50, 50, kYellow, kBlack); }),
-        "Otk Error: Add Plot-Gadget parent not container panel.\n");
+    EXPECT_EQ(stdout_of([&] {
+                  plot = Otk_Plot_Init(nullptr, "x", "y", 0, 0, 50, 50, color_yellow, color_black);
+              }),
+              "Otk Error: Add Plot-Gadget parent not container panel.\n");
     int after = 0;
     for (const OtkObject *c = OtkOuterWindow->children; c != nullptr; c = c->next) after++;
     EXPECT_EQ(after, before);
@@ -139,7 +140,7 @@ TEST(GadgetPlotInit, EmptyTitlesAndFlatPanelsStayDefined) {
     } cases[] = {{"", "", 96, 90}, {nullptr, nullptr, 96, 90}, {"x", "y", 0, 0}, {"x", "y", 96, 0}};
     for (const auto &c : cases) {
         OtkObject *plot =
-            Otk_Plot_Init(OtkOuterWindow, c.xt, c.yt, 2, 4, c.w, c.h, kYellow, kBlack);
+            Otk_Plot_Init(OtkOuterWindow, c.xt, c.yt, 2, 4, c.w, c.h, color_yellow, color_black);
         ASSERT_NE(plot, nullptr);
         for (const OtkObject *o = plot->children; o != nullptr; o = o->next) {
             EXPECT_TRUE(std::isfinite(o->x) && std::isfinite(o->y));

@@ -25,7 +25,7 @@ struct FailingAllocations {
 };
 
 void init_chart(OtkObject *plot, int window, float ymin = 0, float ymax = 10) {
-    Otk_StripChart_Init(plot, window, ymin, ymax, kWhite, kGrey, kRed);
+    Otk_StripChart_Init(plot, window, ymin, ymax, color_white, color_grey, color_red);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ TEST_F(PlotTest, StripChartRefusals) {
         "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n");
     EXPECT_EQ(plot->hidden, nullptr);  // nothing was set up
 
-    OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", kWhite, 1, 1, 0, 0);
+    OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", color_white, 1, 1, 0, 0);
     EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(label, 1); }),
               "Error: Otk_StripChart_AddPoint called on non-XYgraph object.\n");
     EXPECT_EQ(stdout_of([&] { init_chart(label, 3); }),
@@ -225,7 +225,7 @@ TEST_F(PlotTest, AutoScaledWidensTheExtent) {
         SCOPED_TRACE(c.x.size());
         stdout_of([&] {
             Otk_Plot_Data_AutoScaled(plot, static_cast<int>(c.x.size()), c.x.data(), c.y.data(), 4,
-                                     4, kRed, kWhite, kGrey);
+                                     4, color_red, color_white, color_grey);
         });
         float xl, xh, yl, yh;
         widened(c.xmin, c.xmax, &xl, &xh);
@@ -239,16 +239,18 @@ TEST_F(PlotTest, AutoScaledWidensTheExtent) {
     }
     // 0 .. 10 widens to -0.5 .. 10.525 (5 % below, 5.25 % above).
     const float xs[] = {0, 10}, ys[] = {0, 1};
-    Otk_Plot_Data_AutoScaled(plot, 2, xs, ys, 4, 4, kRed, kWhite, kGrey);
+    Otk_Plot_Data_AutoScaled(plot, 2, xs, ys, 4, 4, color_red, color_white, color_grey);
     EXPECT_EQ(holder_of(plot)->x1, -0.5f);
     EXPECT_EQ(holder_of(plot)->x2, 10.525f);
     EXPECT_EQ(read_plot(plot).trace.size(), 1u);
 
-    OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", kWhite, 1, 1, 0, 0);
-    EXPECT_EQ(
-        stdout_of([&] { Otk_Plot_Data_AutoScaled(label, 2, xs, ys, 4, 4, kRed, kWhite, kGrey); }),
-        "Error: Otk_Plot_Set_Axes called on non-XYgraph object.\n"
-        "Error: Otk_Plot_Data called on non-XYgraph object.\n");
+    OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", color_white, 1, 1, 0, 0);
+    EXPECT_EQ(stdout_of([&] {
+                  Otk_Plot_Data_AutoScaled(label, 2, xs, ys, 4, 4, color_red, color_white,
+                                           color_grey);
+              }),
+              "Error: Otk_Plot_Set_Axes called on non-XYgraph object.\n"
+              "Error: Otk_Plot_Data called on non-XYgraph object.\n");
     Otk_RemoveObject(label);
 }
 
@@ -272,7 +274,9 @@ TEST_F(PlotTest, AutoScaledKeepsHugeExtentsFinite) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const float xs[] = {0, 1, 2, 3}, ys[] = {c.y0, c.y1, c.y0, c.y1};
-        stdout_of([&] { Otk_Plot_Data_AutoScaled(plot, 4, xs, ys, 4, 4, kRed, kWhite, kGrey); });
+        stdout_of([&] {
+            Otk_Plot_Data_AutoScaled(plot, 4, xs, ys, 4, 4, color_red, color_white, color_grey);
+        });
         const OtkObject *h = holder_of(plot);
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(h->y1, c.low);

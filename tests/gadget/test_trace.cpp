@@ -111,10 +111,10 @@ TEST_F(PlotTest, SegmentsAreClippedAndMapped) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Otk_Plot_Set_Axes(plot, 4, 4, c.axes.xmin, c.axes.xmax, c.axes.ymin, c.axes.ymax, kWhite,
-                          kGrey);
+        Otk_Plot_Set_Axes(plot, 4, 4, c.axes.xmin, c.axes.xmax, c.axes.ymin, c.axes.ymax,
+                          color_white, color_grey);
         const float xs[] = {c.x0, c.x1}, ys[] = {c.y0, c.y1};
-        Otk_Plot_Data(plot, 2, xs, ys, kRed);
+        Otk_Plot_Data(plot, 2, xs, ys, color_red);
         const PlotContents pc = read_plot(plot);
         ASSERT_EQ(pc.trace.size(), c.drawn ? 1u : 0u);
         if (!c.drawn) continue;
@@ -128,9 +128,9 @@ TEST_F(PlotTest, SegmentsAreClippedAndMapped) {
 // A polyline: each segment starts from the original point, not from the
 // clipped end of the one before, and each clip uses its own segment's slope.
 TEST_F(PlotTest, NextSegmentStartsFromTheOriginalPoint) {
-    Otk_Plot_Set_Axes(plot, 4, 4, 0, 5, 0, 10, kWhite, kGrey);
+    Otk_Plot_Set_Axes(plot, 4, 4, 0, 5, 0, 10, color_white, color_grey);
     const float xs[] = {0, 10, 4}, ys[] = {0, 10, 0};
-    Otk_Plot_Data(plot, 3, xs, ys, kRed);
+    Otk_Plot_Data(plot, 3, xs, ys, color_red);
     const PlotContents pc = read_plot(plot);
     ASSERT_EQ(pc.trace.size(), 2u);
     EXPECT_EQ(pc.trace[0].x2, 96.0f);
@@ -144,9 +144,9 @@ TEST_F(PlotTest, NextSegmentStartsFromTheOriginalPoint) {
 }
 
 TEST_F(PlotTest, MappingUsesSinglePrecisionDifferences) {
-    Otk_Plot_Set_Axes(plot, 4, 4, 0.1f, 1023.7f, -0.4f, 1.2f, kWhite, kGrey);
+    Otk_Plot_Set_Axes(plot, 4, 4, 0.1f, 1023.7f, -0.4f, 1.2f, color_white, color_grey);
     const float xs[] = {0.3f, 17.9f, 512.25f, 1000.1f}, ys[] = {-0.31f, 1.17f, 0.333f, 0};
-    Otk_Plot_Data(plot, 4, xs, ys, kRed);
+    Otk_Plot_Data(plot, 4, xs, ys, color_red);
     const PlotContents pc = read_plot(plot);
     ASSERT_EQ(pc.trace.size(), 3u);
     for (size_t i = 0; i < 3; i++) {
@@ -161,9 +161,9 @@ TEST_F(PlotTest, MappingUsesSinglePrecisionDifferences) {
 // other axis. The trace runs through the middle of the data area instead
 // of taking undefined coordinates.
 TEST_F(PlotTest, ZeroSpanDrawsThroughTheMiddle) {
-    stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, 0.5f, 0.5f, kWhite, kGrey); });
+    stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, 0.5f, 0.5f, color_white, color_grey); });
     const float xs[] = {0, 5, 10}, ys[] = {0.5f, 0.5f, 0.5f};
-    Otk_Plot_Data(plot, 3, xs, ys, kRed);
+    Otk_Plot_Data(plot, 3, xs, ys, color_red);
     PlotContents pc = read_plot(plot);
     ASSERT_EQ(pc.trace.size(), 2u);
     EXPECT_EQ(pc.trace[0].x1, 21.0f);
@@ -173,9 +173,9 @@ TEST_F(PlotTest, ZeroSpanDrawsThroughTheMiddle) {
         EXPECT_EQ(l.y2, 44.5f);
     }
 
-    stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 3, 3, 0, 1, kWhite, kGrey); });
+    stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 3, 3, 0, 1, color_white, color_grey); });
     const float xv[] = {3, 3}, yv[] = {0, 1};
-    Otk_Plot_Data(plot, 2, xv, yv, kRed);
+    Otk_Plot_Data(plot, 2, xv, yv, color_red);
     pc = read_plot(plot);
     ASSERT_EQ(pc.trace.size(), 1u);
     EXPECT_EQ(pc.trace[0].x1, 58.5f);
@@ -189,9 +189,9 @@ TEST_F(PlotTest, ZeroSpanDrawsThroughTheMiddle) {
 TEST_F(PlotTest, UndefinedValuesDropTheirSegments) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, 0, 10, kWhite, kGrey);
+    Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, 0, 10, color_white, color_grey);
     const float xs[] = {0, 1, 2, 3, 4, 5, 6}, ys[] = {1, 2, nan, 3, 4, inf, 5};
-    Otk_Plot_Data(plot, 7, xs, ys, kRed);
+    Otk_Plot_Data(plot, 7, xs, ys, color_red);
     const PlotContents pc = read_plot(plot);
     for (const auto &l : pc.trace)
         EXPECT_TRUE(std::isfinite(l.x1) && std::isfinite(l.y1) && std::isfinite(l.x2) &&
@@ -205,22 +205,22 @@ TEST_F(PlotTest, DataRefusalsAndShortTraces) {
     const float xs[] = {0, 1}, ys[] = {0, 1};
     // Before any axes: the unset-ranges message, even for one point.
     for (int count : {0, 1, 2})
-        EXPECT_EQ(stdout_of([&] { Otk_Plot_Data(plot, count, xs, ys, kRed); }),
+        EXPECT_EQ(stdout_of([&] { Otk_Plot_Data(plot, count, xs, ys, color_red); }),
                   "Error: Otk_Plot_Data called on plot with unset axes ranges.\n");
-    OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", kWhite, 1, 1, 0, 0);
-    EXPECT_EQ(stdout_of([&] { Otk_Plot_Data(label, 2, xs, ys, kRed); }),
+    OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", color_white, 1, 1, 0, 0);
+    EXPECT_EQ(stdout_of([&] { Otk_Plot_Data(label, 2, xs, ys, color_red); }),
               "Error: Otk_Plot_Data called on non-XYgraph object.\n");
     Otk_RemoveObject(label);
 
-    Otk_Plot_Set_Axes(plot, 4, 4, 0, 1, 0, 1, kWhite, kGrey);
+    Otk_Plot_Set_Axes(plot, 4, 4, 0, 1, 0, 1, color_white, color_grey);
     const int before = read_plot(plot).total;
     for (int count : {-5, 0, 1}) {
-        EXPECT_EQ(stdout_of([&] { Otk_Plot_Data(plot, count, xs, ys, kRed); }), "");
+        EXPECT_EQ(stdout_of([&] { Otk_Plot_Data(plot, count, xs, ys, color_red); }), "");
         EXPECT_EQ(read_plot(plot).total, before);
     }
     // A later call draws on top of the earlier trace.
-    Otk_Plot_Data(plot, 2, xs, ys, kRed);
-    Otk_Plot_Data(plot, 2, xs, ys, kRed);
+    Otk_Plot_Data(plot, 2, xs, ys, color_red);
+    Otk_Plot_Data(plot, 2, xs, ys, color_red);
     EXPECT_EQ(read_plot(plot).trace.size(), 2u);
 }
 
@@ -240,11 +240,12 @@ TEST_F(PlotTest, OrdinaryAxesKeepTheSinglePrecisionTrace) {
     for (const auto &a : cases) {
         SCOPED_TRACE(testing::Message()
                      << a.xmin << " " << a.xmax << " " << a.ymin << " " << a.ymax);
-        stdout_of(
-            [&] { Otk_Plot_Set_Axes(plot, 4, 4, a.xmin, a.xmax, a.ymin, a.ymax, kWhite, kGrey); });
+        stdout_of([&] {
+            Otk_Plot_Set_Axes(plot, 4, 4, a.xmin, a.xmax, a.ymin, a.ymax, color_white, color_grey);
+        });
         const std::vector<float> xs = spread(a.xmin, a.xmax, 200);
         const std::vector<float> ys = spread(a.ymin, a.ymax, 200);
-        Otk_Plot_Data(plot, static_cast<int>(xs.size()), xs.data(), ys.data(), kRed);
+        Otk_Plot_Data(plot, static_cast<int>(xs.size()), xs.data(), ys.data(), color_red);
         const std::vector<LineInfo> want = single_precision_trace(a, xs, ys);
         const PlotContents pc = read_plot(plot);
         ASSERT_GT(want.size(), 50u);
@@ -281,8 +282,10 @@ TEST_F(PlotTest, AxesWiderThanTheLargestFloatDrawTheTrace) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        stdout_of([&] { Otk_StripChart_Init(plot, n, c.ymin, c.ymax, kWhite, kGrey, kRed); });
-        Otk_Plot_Data(plot, n, steps.data(), c.ys.data(), kRed);
+        stdout_of([&] {
+            Otk_StripChart_Init(plot, n, c.ymin, c.ymax, color_white, color_grey, color_red);
+        });
+        Otk_Plot_Data(plot, n, steps.data(), c.ys.data(), color_red);
         const PlotContents pc = read_plot(plot);
         ASSERT_EQ(pc.trace.size(), static_cast<size_t>(n - 1));
         for (const auto &l : pc.trace) ASSERT_TRUE(in_frame(l));
@@ -290,9 +293,11 @@ TEST_F(PlotTest, AxesWiderThanTheLargestFloatDrawTheTrace) {
         EXPECT_EQ(pc.trace[0].y1, c.py0);
     }
     // The middle of -3e38 .. 3e38 maps to the middle of the data area.
-    stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, -3e38f, 3e38f, -3e38f, 3e38f, kWhite, kGrey); });
+    stdout_of([&] {
+        Otk_Plot_Set_Axes(plot, 4, 4, -3e38f, 3e38f, -3e38f, 3e38f, color_white, color_grey);
+    });
     const float xs[] = {-3e38f, 0, 3e38f}, ys[] = {3e38f, 0, -3e38f};
-    Otk_Plot_Data(plot, 3, xs, ys, kRed);
+    Otk_Plot_Data(plot, 3, xs, ys, color_red);
     PlotContents pc = read_plot(plot);
     ASSERT_EQ(pc.trace.size(), 2u);
     EXPECT_EQ(pc.trace[0].x1, 21.0f);
@@ -305,9 +310,10 @@ TEST_F(PlotTest, AxesWiderThanTheLargestFloatDrawTheTrace) {
     // A segment leaving such a range is cut where it crosses the bound,
     // worked out in double: from (0, -3e38) up to (10, FLT_MAX) the cut at
     // 3e38 lies at x = 10 - 10 (FLT_MAX - 3e38) / (FLT_MAX + 3e38).
-    stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, -3e38f, 3e38f, kWhite, kGrey); });
+    stdout_of(
+        [&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, -3e38f, 3e38f, color_white, color_grey); });
     const float cx[] = {0, 10}, cy[] = {-3e38f, FLT_MAX};
-    Otk_Plot_Data(plot, 2, cx, cy, kRed);
+    Otk_Plot_Data(plot, 2, cx, cy, color_red);
     pc = read_plot(plot);
     ASSERT_EQ(pc.trace.size(), 1u);
     const double f = static_cast<double>(FLT_MAX), t = static_cast<double>(3e38f);

@@ -16,22 +16,22 @@
 namespace fs = std::filesystem;
 
 namespace {
-const std::string kProgram = HEARTSIM_PATH;
+const std::string program_path = HEARTSIM_PATH;
 
-const std::string kHelp =
+const std::string help_text =
     "Program to generate pseudo random ECG signal ver. 0.8\n"
     "Version $Id: heartsim 809 2022-02-20 21:21:56Z devel $\n"
     "Usage:\n" +
-    kProgram +
+    program_path +
     " [-h] [-v] [-r] [-f fname]\n"
     "-h\t\t Print this help\n-v\t\t Print verbose info to stderr such as signal properties\n"
     "-r\t\t Randomize seed in signal generator\n-f fname\t Store signal to the fname file instead "
     "of stdout\n";
-const std::string kMissing =
-    "ERORR: filename must be given for -f\n" + kHelp + "ERROR: Input arguments\n";
-const std::string kVerbose =
+const std::string missing_text =
+    "ERORR: filename must be given for -f\n" + help_text + "ERROR: Input arguments\n";
+const std::string verbose_lines =
     "VERBOSE: Signal step size: 0.003906\nVERBOSE: Signal no. of samples: 65772\n";
-const std::string kCannotSave = "ERROR: Cannot save output file\n";
+const std::string cannot_save = "ERROR: Cannot save output file\n";
 
 std::string slurp(const fs::path &p) {
     std::ifstream in(p, std::ios::binary);
@@ -40,7 +40,7 @@ std::string slurp(const fs::path &p) {
     return s.str();
 }
 
-constexpr uint64_t kDefaultDigest = 0xb365ec07e6f403c3u;
+constexpr uint64_t DEFAULT_DIGEST = 0xb365ec07e6f403c3u;
 
 struct Result {
     int status = -1;  // exit status, or -signal
@@ -81,7 +81,7 @@ class Program : public ::testing::Test {
                               ":verify_asan_link_order=0");
         }
         std::vector<std::string> argv = l.wrapper;
-        argv.push_back(kProgram);
+        argv.push_back(program_path);
         argv.insert(argv.end(), l.args.begin(), l.args.end());
         ChildResult c = run_child(argv, opt);
         EXPECT_TRUE(c.started) << c.err;
@@ -103,7 +103,7 @@ TEST_F(Program, DefaultSignalIsTheSameOnEveryRun) {
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 65772);
-    EXPECT_EQ(fnv1a(first.out), kDefaultDigest);
+    EXPECT_EQ(fnv1a(first.out), DEFAULT_DIGEST);
     Result second = run(std::vector<std::string>{});
     EXPECT_TRUE(second.out == first.out);
     // Unknown words are ignored without a message.
@@ -120,7 +120,7 @@ TEST_F(Program, HelpFromAnyPosition) {
         Result r = run(args);
         EXPECT_EQ(r.status, 0) << args[0];
         EXPECT_EQ(r.out, "") << args[0];
-        EXPECT_EQ(r.err, kHelp) << args[0];
+        EXPECT_EQ(r.err, help_text) << args[0];
     }
     EXPECT_FALSE(fs::exists(dir / "a.txt"));  // files open only after generation
 }
@@ -131,7 +131,7 @@ TEST_F(Program, TrailingFileOption) {
         Result r = run(args);
         EXPECT_EQ(r.status, 100) << args.size();
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, kMissing);
+        EXPECT_EQ(r.err, missing_text);
     }
     EXPECT_FALSE(fs::exists(dir / "a"));
 }
@@ -142,7 +142,7 @@ TEST_F(Program, FileDestinations) {
     EXPECT_EQ(h.status, 0);
     EXPECT_EQ(h.err, "");
     EXPECT_EQ(h.out, "");
-    EXPECT_EQ(fnv1a(slurp(dir / "-h")), kDefaultDigest);
+    EXPECT_EQ(fnv1a(slurp(dir / "-h")), DEFAULT_DIGEST);
 
     // The last "-f" wins; the first file is neither created nor truncated.
     std::ofstream(dir / "kept.txt") << "keep\n";
@@ -150,20 +150,20 @@ TEST_F(Program, FileDestinations) {
     EXPECT_EQ(two.status, 0);
     EXPECT_FALSE(fs::exists(dir / "a.txt"));
     EXPECT_EQ(slurp(dir / "kept.txt"), "keep\n");
-    EXPECT_EQ(fnv1a(slurp(dir / "b.txt")), kDefaultDigest);
+    EXPECT_EQ(fnv1a(slurp(dir / "b.txt")), DEFAULT_DIGEST);
 }
 
 TEST_F(Program, VerboseLines) {
     Result plain = run({"-v"});
     EXPECT_EQ(plain.status, 0);
-    EXPECT_EQ(plain.err, kVerbose);
-    EXPECT_EQ(fnv1a(plain.out), kDefaultDigest);
+    EXPECT_EQ(plain.err, verbose_lines);
+    EXPECT_EQ(fnv1a(plain.out), DEFAULT_DIGEST);
 
     Result to_file = run({"-v", "-f", "sig nal.txt"});
     EXPECT_EQ(to_file.status, 0);
-    EXPECT_EQ(to_file.err, kVerbose + "VERBOSE: Save the signal to \"sig nal.txt\"\n");
+    EXPECT_EQ(to_file.err, verbose_lines + "VERBOSE: Save the signal to \"sig nal.txt\"\n");
     EXPECT_EQ(to_file.out, "");
-    EXPECT_EQ(fnv1a(slurp(dir / "sig nal.txt")), kDefaultDigest);
+    EXPECT_EQ(fnv1a(slurp(dir / "sig nal.txt")), DEFAULT_DIGEST);
 }
 
 TEST_F(Program, OutputThatCannotBeOpenedOrWritten) {
@@ -172,11 +172,11 @@ TEST_F(Program, OutputThatCannotBeOpenedOrWritten) {
         std::string err;
     };
     const Case cases[] = {
-        {{"-f", "missing/dir/x.txt"}, kCannotSave},
+        {{"-f", "missing/dir/x.txt"}, cannot_save},
         {{"-v", "-f", "missing/x.txt"},
-         kVerbose + "VERBOSE: Save the signal to \"missing/x.txt\"\n" + kCannotSave},
-        {{"-f", "."}, kCannotSave},
-        {{"-f", "/dev/full"}, kCannotSave},
+         verbose_lines + "VERBOSE: Save the signal to \"missing/x.txt\"\n" + cannot_save},
+        {{"-f", "."}, cannot_save},
+        {{"-f", "/dev/full"}, cannot_save},
     };
     for (const Case &c : cases) {
         Result r = run(c.args);
@@ -190,7 +190,7 @@ TEST_F(Program, OutputThatCannotBeOpenedOrWritten) {
     full.child.stdout_path = "/dev/full";
     Result r = run(full);
     EXPECT_EQ(r.status, 101);
-    EXPECT_EQ(r.err, kCannotSave);
+    EXPECT_EQ(r.err, cannot_save);
 }
 
 TEST_F(Program, ClosedPipe) {
@@ -203,7 +203,7 @@ TEST_F(Program, ClosedPipe) {
     ignored.child.ignore_sigpipe = true;
     Result r = run(ignored);
     EXPECT_EQ(r.status, 101);
-    EXPECT_EQ(r.err, kCannotSave);
+    EXPECT_EQ(r.err, cannot_save);
 }
 
 // Under a fixed clock the seed word is deterministic; "-r" is the same word.
@@ -218,12 +218,12 @@ TEST_F(Program, ClockSeed) {
     };
     const std::string r1 = at("2021-03-04 05:06:07", {"r"});
     EXPECT_EQ(std::count(r1.begin(), r1.end(), '\n') > 60000, true);
-    EXPECT_NE(fnv1a(r1), kDefaultDigest);
+    EXPECT_NE(fnv1a(r1), DEFAULT_DIGEST);
     EXPECT_TRUE(at("2021-03-04 05:06:07", {"r"}) == r1);
     EXPECT_TRUE(at("2021-03-04 05:06:07", {"-r"}) == r1);
     EXPECT_TRUE(at("2021-03-04 05:06:07", {"r", "-v", "-r"}) == r1);
     EXPECT_FALSE(at("2022-01-01 00:00:00", {"-r"}) == r1);
-    EXPECT_EQ(fnv1a(at("2021-03-04 05:06:07", {})), kDefaultDigest);
+    EXPECT_EQ(fnv1a(at("2021-03-04 05:06:07", {})), DEFAULT_DIGEST);
 }
 
 // With too little memory for the vectors, the assertion ends the run before

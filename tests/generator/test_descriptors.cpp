@@ -17,10 +17,10 @@
 
 namespace {
 
-const std::string kProgram = HEARTSIM_PATH;
-const std::string kVerbose =
+const std::string program_path = HEARTSIM_PATH;
+const std::string verbose_lines =
     "VERBOSE: Signal step size: 0.003906\nVERBOSE: Signal no. of samples: 65772\n";
-const std::string kCannotSave = "ERROR: Cannot save output file\n";
+const std::string cannot_save = "ERROR: Cannot save output file\n";
 
 struct Launch {
     std::vector<int> closed;        // descriptors closed before the program starts
@@ -32,7 +32,7 @@ struct Launch {
 // error captured, after closing `closed` (a closed 1 or 2 then reaches no
 // pipe).
 ChildResult run(const Launch &l) {
-    std::vector<std::string> argv = {kProgram};
+    std::vector<std::string> argv = {program_path};
     argv.insert(argv.end(), l.args.begin(), l.args.end());
     ChildOptions opt;
     opt.closed = l.closed;
@@ -70,14 +70,14 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
          {{1}, {}},
          101,
          "",
-         kCannotSave,
+         cannot_save,
          false},
-        {"no standard output, verbose", {{1}, {"-v"}}, 101, "", kVerbose + kCannotSave, false},
+        {"no standard output, verbose", {{1}, {"-v"}}, 101, "", verbose_lines + cannot_save, false},
         {"no standard output, signal to a file",
          {{1}, {"-v", "-f", file}},
          0,
          "",
-         kVerbose + "VERBOSE: Save the signal to \"" + file + "\"\n",
+         verbose_lines + "VERBOSE: Save the signal to \"" + file + "\"\n",
          true},
         {"no standard error", {{2}, {"-v"}}, 0, signal, "", false},
         {"no standard error, unwritable file", {{2}, {"-f", unwritable}}, 101, "", "", false},

@@ -9,7 +9,7 @@
 
 namespace {
 
-const OtkColor kWhite{1, 1, 1};
+const OtkColor color_white{1, 1, 1};
 
 float width_of(OtkObject *t) {
     float w, h;
@@ -38,7 +38,7 @@ using Text = KitTest;
 // The gadget fits its labels from one measurement: the width must scale
 // exactly with scale x stretch and the height with scale / stretch.
 TEST_F(Text, WidthAndHeightAreExactlyProportional) {
-    OtkObject *t = OtkMakeTextLabel(OtkOuterWindow, "Time step", kWhite, 1, 1, 1, 100);
+    OtkObject *t = OtkMakeTextLabel(OtkOuterWindow, "Time step", color_white, 1, 1, 1, 100);
     const float w1 = width_of(t), h1 = height_of(t);
     EXPECT_GT(w1, 5.f);
     EXPECT_EQ(h1, 4.f);  // a line of text is four window units high at scale 1
@@ -55,10 +55,10 @@ TEST_F(Text, WidthAndHeightAreExactlyProportional) {
         Otk_Modify_Text_Aspect(t, 1);
     }
     // Widths add up glyph by glyph: the digits share one advance.
-    OtkObject *one = OtkMakeTextLabel(OtkOuterWindow, "0", kWhite, 1, 1, 0, 0);
-    OtkObject *five = OtkMakeTextLabel(OtkOuterWindow, "01234", kWhite, 1, 1, 0, 0);
+    OtkObject *one = OtkMakeTextLabel(OtkOuterWindow, "0", color_white, 1, 1, 0, 0);
+    OtkObject *five = OtkMakeTextLabel(OtkOuterWindow, "01234", color_white, 1, 1, 0, 0);
     EXPECT_FLOAT_EQ(width_of(five), 5 * width_of(one));
-    EXPECT_EQ(width_of(OtkMakeTextLabel(OtkOuterWindow, "", kWhite, 1, 1, 0, 0)), 0.f);
+    EXPECT_EQ(width_of(OtkMakeTextLabel(OtkOuterWindow, "", color_white, 1, 1, 0, 0)), 0.f);
 }
 
 // At the initial window size an em takes as many pixels across as down.
@@ -69,8 +69,8 @@ TEST_F(Text, GlyphsAreUndistortedAtStretchOne) {
 }
 
 TEST_F(Text, ExtentsOfPlainAndTurnedLabels) {
-    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, kWhite, 10, 10, 50, 50);
-    OtkObject *t = OtkMakeTextLabel(p, "Value", kWhite, 1.5f, 1, 20, 80);
+    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, color_white, 10, 10, 50, 50);
+    OtkObject *t = OtkMakeTextLabel(p, "Value", color_white, 1.5f, 1, 20, 80);
     float w, h;
     Otk_Get_Text_Size(t, &w, &h);
     EXPECT_FLOAT_EQ(t->left, 20.f);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const OtkColor kRed{1, 0, 0};
+const OtkColor color_red{1, 0, 0};
 
 std::vector<OtkObject *> list_of(OtkObject *first) {
     std::vector<OtkObject *> v;
@@ -18,7 +18,7 @@ std::vector<OtkObject *> list_of(OtkObject *first) {
 }
 
 OtkObject *line(OtkObject *parent, float y = 0) {
-    return Otk_Add_Line(parent, kRed, 1, 0, y, 100, y);
+    return Otk_Add_Line(parent, color_red, 1, 0, y, 100, y);
 }
 
 int releases = 0;
@@ -32,12 +32,12 @@ void count_release(void *data) {
 using Tree = KitTest;
 
 TEST_F(Tree, NewChildrenComeFirstAndHiddenOnesAreAppended) {
-    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 50, 50);
+    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 50, 50);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->object_class, OTK_CLASS_CONTAINER);
     EXPECT_EQ(p->kind, OTK_KIND_PANEL);
-    OtkObject *a = line(p), *b = Otk_Add_BoundingBox(p, kRed, 2, 1, 2, 3, 4),
-              *c = OtkMakeTextLabel(p, "c", kRed, 1, 1, 0, 0);
+    OtkObject *a = line(p), *b = Otk_Add_BoundingBox(p, color_red, 2, 1, 2, 3, 4),
+              *c = OtkMakeTextLabel(p, "c", color_red, 1, 1, 0, 0);
     EXPECT_EQ(list_of(p->children), (std::vector<OtkObject *>{c, b, a}));
     for (OtkObject *o : {a, b, c}) EXPECT_EQ(o->parent, p);
 
@@ -63,14 +63,14 @@ TEST_F(Tree, NewChildrenComeFirstAndHiddenOnesAreAppended) {
 }
 
 TEST_F(Tree, KindsClassesAndTheCoordinatesOfLinesAsGiven) {
-    OtkObject *l = Otk_Add_Line(OtkOuterWindow, kRed, 1, 1e-3f, -5.5f, 1024.f, 0.25f);
+    OtkObject *l = Otk_Add_Line(OtkOuterWindow, color_red, 1, 1e-3f, -5.5f, 1024.f, 0.25f);
     EXPECT_EQ(l->kind, OTK_KIND_LINE);
     EXPECT_EQ(l->object_class, OTK_CLASS_LINE);
     EXPECT_EQ(l->x1, 1e-3f);
     EXPECT_EQ(l->y1, -5.5f);
     EXPECT_EQ(l->x2, 1024.f);
     EXPECT_EQ(l->y2, 0.25f);
-    OtkObject *box = Otk_Add_BoundingBox(OtkOuterWindow, kRed, 2, 21, 5, 96, 84);
+    OtkObject *box = Otk_Add_BoundingBox(OtkOuterWindow, color_red, 2, 21, 5, 96, 84);
     EXPECT_EQ(box->kind, OTK_KIND_BOX);
     EXPECT_EQ(box->object_class, OTK_CLASS_BOX);
     OtkObject *button = OtkMakeButton(OtkOuterWindow, " Exit ", nullptr, nullptr, 45, 95, 10, 4);
@@ -78,7 +78,7 @@ TEST_F(Tree, KindsClassesAndTheCoordinatesOfLinesAsGiven) {
     EXPECT_STREQ(button->text, " Exit ");
     // A label keeps its own copy of the text.
     char text[] = "mutable";
-    OtkObject *t = OtkMakeTextLabel(OtkOuterWindow, text, kRed, 1, 1, 0, 0);
+    OtkObject *t = OtkMakeTextLabel(OtkOuterWindow, text, color_red, 1, 1, 0, 0);
     text[0] = 'X';
     EXPECT_STREQ(t->text, "mutable");
     EXPECT_EQ(OtkOuterWindow->object_class, OTK_CLASS_CONTAINER);
@@ -90,23 +90,23 @@ TEST_F(Tree, KindsClassesAndTheCoordinatesOfLinesAsGiven) {
 // A gadget retags its panel; the panel still takes children, because what
 // an object does follows its class.
 TEST_F(Tree, ARetaggedPanelStaysAContainer) {
-    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, kRed, 2, 4, 96, 90);
+    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, color_red, 2, 4, 96, 90);
     p->kind = 2300;
     EXPECT_NE(line(p), nullptr);
-    EXPECT_NE(OtkMakeTextLabel(p, "x", kRed, 1, 1, 1, 100), nullptr);
+    EXPECT_NE(OtkMakeTextLabel(p, "x", color_red, 1, 1, 1, 100), nullptr);
 }
 
 TEST_F(Tree, RemovalReleasesTheWholeSubtreeAndEachGadgetRecordOnce) {
     releases = 0;
     int top = 0, inner = 0, hidden = 0;
-    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 50, 50);
+    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 50, 50);
     p->gadget_data = &top;
     p->gadget_release = count_release;
-    OtkObject *q = OtkMakePanel(p, 1, kRed, 10, 10, 50, 50);
+    OtkObject *q = OtkMakePanel(p, 1, color_red, 10, 10, 50, 50);
     q->gadget_data = &inner;
     q->gadget_release = count_release;
     for (int i = 0; i < 5; ++i) line(q, float(i));
-    OtkMakeTextLabel(q, "deep", kRed, 1, 1, 0, 0);
+    OtkMakeTextLabel(q, "deep", color_red, 1, 1, 0, 0);
     OtkObject *h = line(p);
     Otk_object_detach(h);
     Otk_object_attach_hidden(q, h);
@@ -129,13 +129,13 @@ TEST_F(Tree, ThousandsOfBuildAndRemoveCyclesLeaveNothingBehind) {
     releases = 0;
     int records = 0;
     for (int cycle = 0; cycle < 3000; ++cycle) {
-        OtkObject *plot = OtkMakePanel(OtkOuterWindow, 1, kRed, 2, 4, 96, 90);
+        OtkObject *plot = OtkMakePanel(OtkOuterWindow, 1, color_red, 2, 4, 96, 90);
         plot->gadget_data = &records;
         plot->gadget_release = count_release;
-        Otk_Add_BoundingBox(plot, kRed, 2, 21, 5, 96, 84);
-        OtkMakeTextLabel(plot, "Time step", kRed, 1, 1, 1, 100);
-        Otk_Rotate_Text(OtkMakeTextLabel(plot, "Value", kRed, 1, 1, 1, 100));
-        for (int i = 0; i < 10; ++i) OtkMakeTextLabel(plot, "0.5", kRed, 1, 1, 19, float(i));
+        Otk_Add_BoundingBox(plot, color_red, 2, 21, 5, 96, 84);
+        OtkMakeTextLabel(plot, "Time step", color_red, 1, 1, 1, 100);
+        Otk_Rotate_Text(OtkMakeTextLabel(plot, "Value", color_red, 1, 1, 1, 100));
+        for (int i = 0; i < 10; ++i) OtkMakeTextLabel(plot, "0.5", color_red, 1, 1, 19, float(i));
         OtkObject *holder = line(plot);
         Otk_object_detach(holder);
         Otk_object_attach_hidden(plot, holder);
@@ -147,11 +147,11 @@ TEST_F(Tree, ThousandsOfBuildAndRemoveCyclesLeaveNothingBehind) {
 }
 
 TEST_F(Tree, ExtentsFollowParentsAndMoves) {
-    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, kRed, 10, 20, 50, 40);
-    OtkObject *q = OtkMakePanel(p, 1, kRed, 50, 50, 50, 50);
-    OtkObject *l = Otk_Add_Line(q, kRed, 1, 100, 100, 0, 0);  // reversed points
-    OtkObject *t = OtkMakeTextLabel(q, "x", kRed, 1, 1, 0, 100);
-    OtkObject *h = Otk_Add_Line(q, kRed, 1, 50, 0, 50, 100);
+    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, color_red, 10, 20, 50, 40);
+    OtkObject *q = OtkMakePanel(p, 1, color_red, 50, 50, 50, 50);
+    OtkObject *l = Otk_Add_Line(q, color_red, 1, 100, 100, 0, 0);  // reversed points
+    OtkObject *t = OtkMakeTextLabel(q, "x", color_red, 1, 1, 0, 100);
+    OtkObject *h = Otk_Add_Line(q, color_red, 1, 50, 0, 50, 100);
     Otk_object_detach(h);
     Otk_object_attach_hidden(q, h);
 
@@ -212,25 +212,25 @@ TEST_F(Tree, ExtentsFollowParentsAndMoves) {
 
 // Misuse writes one line and changes nothing.
 TEST_F(Tree, MisuseWritesOneLineAndChangesNothing) {
-    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 50, 50);
+    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 50, 50);
     OtkObject *l = line(p);
     OtkObject *button = OtkMakeButton(OtkOuterWindow, "b", nullptr, nullptr, 0, 0, 5, 5);
-    OtkObject *t = OtkMakeTextLabel(p, "t", kRed, 1, 1, 0, 0);
+    OtkObject *t = OtkMakeTextLabel(p, "t", color_red, 1, 1, 0, 0);
     float w = -1, h = -1;
     struct Case {
         std::function<void()> call;
         const char *line;
     };
     const Case cases[] = {
-        {[&] { EXPECT_EQ(OtkMakePanel(nullptr, 1, kRed, 0, 0, 1, 1), nullptr); },
+        {[&] { EXPECT_EQ(OtkMakePanel(nullptr, 1, color_red, 0, 0, 1, 1), nullptr); },
          "Otk Error: OtkMakePanel parent is not a container panel.\n"},
-        {[&] { EXPECT_EQ(OtkMakeTextLabel(l, "x", kRed, 1, 1, 0, 0), nullptr); },
+        {[&] { EXPECT_EQ(OtkMakeTextLabel(l, "x", color_red, 1, 1, 0, 0), nullptr); },
          "Otk Error: OtkMakeTextLabel parent is not a container panel.\n"},
-        {[&] { EXPECT_EQ(OtkMakeTextLabel(p, nullptr, kRed, 1, 1, 0, 0), nullptr); },
+        {[&] { EXPECT_EQ(OtkMakeTextLabel(p, nullptr, color_red, 1, 1, 0, 0), nullptr); },
          "Otk Error: OtkMakeTextLabel called with no text.\n"},
-        {[&] { EXPECT_EQ(Otk_Add_Line(button, kRed, 1, 0, 0, 1, 1), nullptr); },
+        {[&] { EXPECT_EQ(Otk_Add_Line(button, color_red, 1, 0, 0, 1, 1), nullptr); },
          "Otk Error: Otk_Add_Line parent is not a container panel.\n"},
-        {[&] { EXPECT_EQ(Otk_Add_BoundingBox(t, kRed, 1, 0, 0, 1, 1), nullptr); },
+        {[&] { EXPECT_EQ(Otk_Add_BoundingBox(t, color_red, 1, 0, 0, 1, 1), nullptr); },
          "Otk Error: Otk_Add_BoundingBox parent is not a container panel.\n"},
         {[&] { EXPECT_EQ(OtkMakeButton(l, "b", nullptr, nullptr, 0, 0, 1, 1), nullptr); },
          "Otk Error: OtkMakeButton parent is not a container panel.\n"},
@@ -282,8 +282,8 @@ TEST_F(Tree, MisuseWritesOneLineAndChangesNothing) {
 
 // Attaching an object below itself would turn the tree into a loop.
 TEST_F(Tree, AnObjectCannotBeAttachedBelowItself) {
-    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 50, 50);
-    OtkObject *q = OtkMakePanel(p, 1, kRed, 0, 0, 50, 50);
+    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 50, 50);
+    OtkObject *q = OtkMakePanel(p, 1, color_red, 0, 0, 50, 50);
     Otk_object_detach(p);
     for (OtkObject *target : {p, q})
         EXPECT_EQ(stdout_of([&] { Otk_object_attach_hidden(target, p); }),
@@ -302,14 +302,14 @@ TEST_F(Tree, RunningOutOfMemoryLeavesNothingHalfMade) {
         std::function<OtkObject *()> make;
     };
     const Case cases[] = {
-        {"OtkMakePanel", 1, [] { return OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 1, 1); }},
+        {"OtkMakePanel", 1, [] { return OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 1, 1); }},
         {"OtkMakeButton", 2,
          [] { return OtkMakeButton(OtkOuterWindow, "b", nullptr, nullptr, 0, 0, 1, 1); }},
-        {"Otk_Add_Line", 1, [] { return Otk_Add_Line(OtkOuterWindow, kRed, 1, 0, 0, 1, 1); }},
+        {"Otk_Add_Line", 1, [] { return Otk_Add_Line(OtkOuterWindow, color_red, 1, 0, 0, 1, 1); }},
         {"Otk_Add_BoundingBox", 1,
-         [] { return Otk_Add_BoundingBox(OtkOuterWindow, kRed, 1, 0, 0, 1, 1); }},
+         [] { return Otk_Add_BoundingBox(OtkOuterWindow, color_red, 1, 0, 0, 1, 1); }},
         {"OtkMakeTextLabel", 2,
-         [] { return OtkMakeTextLabel(OtkOuterWindow, "t", kRed, 1, 1, 0, 0); }},
+         [] { return OtkMakeTextLabel(OtkOuterWindow, "t", color_red, 1, 1, 0, 0); }},
     };
     for (const Case &c : cases) {
         for (int k = 0; k < c.allocations; ++k) {
@@ -339,13 +339,14 @@ TEST_F(Tree, RunningOutOfMemoryLeavesNothingHalfMade) {
 TEST_F(Tree, TheObjectPoolIsEmptiedWhenTheAllocatorChanges) {
     otk_set_allocator(test_alloc);
     test_alloc_fail_after(-1);
-    Otk_RemoveObject(OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 1, 1));
+    Otk_RemoveObject(OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 1, 1));
     EXPECT_EQ(test_alloc_requests(), 1);
-    Otk_RemoveObject(OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 1, 1));
+    Otk_RemoveObject(OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 1, 1));
     EXPECT_EQ(test_alloc_requests(), 1) << "the second panel reuses the first one's memory";
     otk_set_allocator(test_alloc);
     test_alloc_fail_after(0);
-    EXPECT_EQ(
-        stdout_of([] { EXPECT_EQ(OtkMakePanel(OtkOuterWindow, 1, kRed, 0, 0, 1, 1), nullptr); }),
-        "Otk Error: OtkMakePanel is out of memory.\n");
+    EXPECT_EQ(stdout_of([] {
+                  EXPECT_EQ(OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 1, 1), nullptr);
+              }),
+              "Otk Error: OtkMakePanel is out of memory.\n");
 }

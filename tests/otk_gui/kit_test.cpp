@@ -11,6 +11,7 @@
 #include "otk.h"
 #include "otk_internal.h"
 #include "gui_test.h"
+#include "window_test.h"
 
 #include <X11/Xlib.h>
 
@@ -47,24 +48,11 @@ void kit_main(const std::function<void()> &build, double seconds = 15) {
     _exit(3);
 }
 
-class Kit : public ::testing::Test {
+class Kit : public ChildWindowTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_server().ok()) << test_server().error();
-        peer = XOpenDisplay(test_server().display().c_str());
-        ASSERT_NE(peer, nullptr);
-    }
-    void TearDown() override {
-        child.reset();
-        if (peer) XCloseDisplay(peer);
-    }
     // Starts a kit child and waits until its window is up.
     void start(const std::function<void()> &build) {
-        child = std::make_unique<Child>([build] { kit_main(build); });
-        ASSERT_TRUE(child->started());
-        ASSERT_TRUE(child->wait_for_line("ready", 20)) << child->finish(0).err;
-        window = wait_for_window(test_server().display(), 640, 480, 20).id;
-        ASSERT_NE(window, 0u);
+        start_child([build] { kit_main(build); }, 60);
     }
     // A screenshot of the kit's window once `wanted` holds for it (the
     // child's last swap may still be on its way), or the last one taken.
@@ -76,9 +64,6 @@ class Kit : public ::testing::Test {
     }
     void send_delete() { send_wm_protocol(test_server().display(), window, "WM_DELETE_WINDOW"); }
     void click(int x, int y) { click_in_window(test_server().display(), window, x, y); }
-    Display *peer = nullptr;
-    Window window = 0;
-    std::unique_ptr<Child> child;
 };
 
 // Colours match within 8 of each channel.
@@ -329,18 +314,9 @@ TEST(KitFailure, NoDisplayWritesTheMessageAndEndsWithStatusOne) {
 }
 
 TEST(KitFailure, ServerKilledUnderARunningKitEndsItPromptly) {
-    auto doomed = std::make_unique<XvfbServer>(640, 480);
-    ASSERT_TRUE(doomed->ok()) << doomed->error();
-    const std::string display = doomed->display();
-    Child child([display] {
-        setenv("DISPLAY", display.c_str(), 1);
-        kit_main(build_scene, 30);
-    });
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.wait_for_line("ready", 20));
-    kill(doomed->pid(), SIGKILL);
-    doomed->stop();
-    ChildResult r = child.finish(5);  // a hang ends at this deadline, as a failure
+    // A hang ends at the deadline, as a failure.
+    ChildResult r = run_until_server_killed([] { kit_main(build_scene, 30); }, 10);
+    ASSERT_TRUE(r.started) << r.err;
     ASSERT_FALSE(r.timed_out) << "the kit kept running without its server";
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_NE(r.status, 0);

@@ -284,30 +284,24 @@ TEST(PlatformFailure, NoDisplayWritesTheMessageAndFails) {
 }
 
 TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
-    auto doomed = std::make_unique<XvfbServer>(640, 480);
-    ASSERT_TRUE(doomed->ok()) << doomed->error();
-    const std::string display = doomed->display();
-    Child child([display] {
-        forget_inherited_connection();
-        setenv("DISPLAY", display.c_str(), 1);
-        if (!otk_x11_platform.open(640, 480)) _exit(3);
-        otk_x11_platform.map();
-        OtkDrawList list;
-        list.reset(640, 480, OtkColor{0, 0, 0});
-        add_rect(list, 10, 10, 100, 100, {1, 1, 1});
-        printf("ready\n");
-        fflush(stdout);
-        for (;;) {  // what the viewer does: poll, paint, pause
-            otk_x11_platform.poll_events();
-            otk_x11_platform.present(list);
-            usleep(5000);
-        }
-    });
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.wait_for_line("ready", 10));
-    kill(doomed->pid(), SIGKILL);
-    doomed->stop();
-    ChildResult r = child.finish(5);  // a hang ends at this deadline, as a failure
+    ChildResult r = run_until_server_killed(
+        [] {
+            forget_inherited_connection();
+            if (!otk_x11_platform.open(640, 480)) _exit(3);
+            otk_x11_platform.map();
+            OtkDrawList list;
+            list.reset(640, 480, OtkColor{0, 0, 0});
+            add_rect(list, 10, 10, 100, 100, {1, 1, 1});
+            printf("ready\n");
+            fflush(stdout);
+            for (;;) {  // what the viewer does: poll, paint, pause
+                otk_x11_platform.poll_events();
+                otk_x11_platform.present(list);
+                usleep(5000);
+            }
+        },
+        10);  // a hang ends at this deadline, as a failure
+    ASSERT_TRUE(r.started) << r.err;
     ASSERT_FALSE(r.timed_out) << "the child kept running without its server";
     EXPECT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_NE(r.status, 0);

@@ -7,6 +7,7 @@
 
 #include "child_process.h"
 #include "gui_test.h"
+#include "window_test.h"
 #include "otk.h"
 #include "x11_platform.h"
 
@@ -58,40 +59,9 @@ void kit_child(int argc, char **argv, const std::function<void()> &act = nullptr
     _exit(3);
 }
 
-// The kit's window: the topmost mapped child of the root (there is no
-// window manager; a window of an earlier child may linger below it).
-Window find_kit_window(Display *dpy) {
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return 0;
-    for (unsigned i = n; i-- > 0 && !found;) {
-        XWindowAttributes wa;
-        if (XGetWindowAttributes(dpy, children[i], &wa) && wa.map_state == IsViewable)
-            found = children[i];
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-class WindowAbuse : public ::testing::Test {
+class WindowAbuse : public ChildWindowTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_server().ok()) << test_server().error();
-        peer = XOpenDisplay(test_server().display().c_str());
-        ASSERT_NE(peer, nullptr);
-    }
-    void TearDown() override {
-        child.reset();
-        if (peer) XCloseDisplay(peer);
-    }
-    void start(const std::function<void()> &body) {
-        child = std::make_unique<Child>(body, 30);
-        ASSERT_TRUE(child->started());
-        ASSERT_TRUE(child->wait_for_line("ready", 20)) << child->finish(0).err;
-        window = find_kit_window(peer);
-        ASSERT_NE(window, 0u);
-    }
+    void start(const std::function<void()> &body) { start_child(body, 30); }
     void resize(int w, int h) {
         XResizeWindow(peer, window, unsigned(w), unsigned(h));
         XSync(peer, False);
@@ -108,9 +78,6 @@ class WindowAbuse : public ::testing::Test {
             },
             3);
     }
-    Display *peer = nullptr;
-    Window window = 0;
-    std::unique_ptr<Child> child;
 };
 
 // ---------------------------------------------------------------------------

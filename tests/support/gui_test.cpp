@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,7 +44,9 @@ FoundWindow find_once(Display *dpy, int width, int height) {
     Window root = DefaultRootWindow(dpy), parent, *kids = nullptr;
     unsigned n = 0;
     if (!XQueryTree(dpy, root, &root, &parent, &kids, &n)) return found;
-    for (unsigned i = 0; i < n && !found.id; i++) {
+    // Children come bottom first: the topmost match is the newest window, not
+    // one an earlier child left behind that the server has yet to remove.
+    for (unsigned i = n; i-- > 0 && !found.id;) {
         XWindowAttributes a;
         if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
         if (a.map_state != IsViewable || a.width != width || a.height != height) continue;
@@ -145,4 +148,22 @@ bool send_wm_protocol(const std::string &display, unsigned long window, const ch
     ev.xclient.data.l[0] = long(XInternAtom(dpy, protocol, False));
     ev.xclient.data.l[1] = CurrentTime;
     return XSendEvent(dpy, window, False, NoEventMask, &ev) != 0;
+}
+
+ChildResult run_until_server_killed(const std::function<void()> &body, double seconds) {
+    XvfbServer doomed(640, 480);
+    if (!doomed.ok()) {
+        ChildResult none;
+        none.err = doomed.error();
+        return none;
+    }
+    const std::string display = doomed.display();
+    Child child([display, body] {
+        setenv("DISPLAY", display.c_str(), 1);
+        body();
+    });
+    if (!child.started() || !child.wait_for_line("ready", 20)) return child.finish(0);
+    kill(doomed.pid(), SIGKILL);
+    doomed.stop();
+    return child.finish(seconds);
 }

@@ -12,6 +12,7 @@
 #include "xvfb_server.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,13 @@ bool click_in_window(const std::string &display, unsigned long window, int x, in
 // Sends `window` the window manager's WM_PROTOCOLS message `protocol` (for
 // example "WM_DELETE_WINDOW", the close request).
 bool send_wm_protocol(const std::string &display, unsigned long window, const char *protocol);
+
+struct ChildResult;
+
+// Runs `body` in a child whose DISPLAY is a private server of its own;
+// once the child has written the line "ready" the server is killed, and
+// the child is given `seconds` to end. A child still running then is
+// killed and reported as timed out.
+ChildResult run_until_server_killed(const std::function<void()> &body, double seconds);
 
 #endif

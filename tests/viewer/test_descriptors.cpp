@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kProgram = WAVESCOPE_PROGRAM;
+const std::string program_path = WAVESCOPE_PROGRAM;
 
 struct Launch {
     std::vector<int> closed;        // descriptors closed before the program starts
@@ -28,7 +28,7 @@ struct Launch {
 // Runs wavescope on the tests' server with its output and error captured,
 // standard input from `stdin_path`, after closing `closed`.
 ChildResult run(const Launch &l) {
-    std::vector<std::string> argv = {kProgram};
+    std::vector<std::string> argv = {program_path};
     argv.insert(argv.end(), l.args.begin(), l.args.end());
     ChildOptions opt;
     opt.stdin_path = l.stdin_path;

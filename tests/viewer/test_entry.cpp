@@ -9,9 +9,9 @@
 
 namespace {
 
-const std::string kProgram = WAVESCOPE_HEADLESS;
-const std::string kNoWindow = "";
-const char *kOneFrame = "xwin_init\nxwin_close frames=1\n";
+const std::string program_path = WAVESCOPE_HEADLESS;
+const std::string no_window = "";
+const char *one_frame = "xwin_init\nxwin_close frames=1\n";
 
 TEST(Entry, InputChoiceMessagesAndStatuses) {
     std::string three = temp_file("1\n2\n3\n");
@@ -27,7 +27,7 @@ TEST(Entry, InputChoiceMessagesAndStatuses) {
          {three},
          "/dev/null",
          0,
-         kOneFrame,
+         one_frame,
          "DEBUG: Loaded signal size: 3\n"
          "DEBUG: Draw signal with 3 values using 3 values\n"
          "DEBUG: Signal 3 long has range [ 1.000000, 3.000000 ]\n"},
@@ -35,7 +35,7 @@ TEST(Entry, InputChoiceMessagesAndStatuses) {
          {},
          three,
          0,
-         kOneFrame,
+         one_frame,
          "DEBUG: Loaded signal size: 3\n"
          "DEBUG: Draw signal with 3 values using 3 values\n"
          "DEBUG: Signal 3 long has range [ 1.000000, 3.000000 ]\n"},
@@ -43,7 +43,7 @@ TEST(Entry, InputChoiceMessagesAndStatuses) {
          {three, "/no/such/file"},
          "/dev/null",
          0,
-         kOneFrame,
+         one_frame,
          "DEBUG: Loaded signal size: 3\n"
          "DEBUG: Draw signal with 3 values using 3 values\n"
          "DEBUG: Signal 3 long has range [ 1.000000, 3.000000 ]\n"},
@@ -51,40 +51,40 @@ TEST(Entry, InputChoiceMessagesAndStatuses) {
          {"/no/such/file"},
          three,
          100,
-         kNoWindow,
+         no_window,
          "ERROR: Cannot open input stream!\n"},
         {"a lone dash is a file name",
          {"-"},
          three,
          100,
-         kNoWindow,
+         no_window,
          "ERROR: Cannot open input stream!\n"},
-        {"no standard input", {}, "", 100, kNoWindow, "ERROR: Cannot open input stream!\n"},
-        {"empty text", {"/dev/null"}, "/dev/null", 0, kNoWindow, "DEBUG: Loaded signal size: 0\n"},
+        {"no standard input", {}, "", 100, no_window, "ERROR: Cannot open input stream!\n"},
+        {"empty text", {"/dev/null"}, "/dev/null", 0, no_window, "DEBUG: Loaded signal size: 0\n"},
         {"white space only",
          {temp_file(" \n\n\t\n")},
          "/dev/null",
          0,
-         kNoWindow,
+         no_window,
          "DEBUG: Loaded signal size: 0\n"},
         {"a word",
          {temp_file("1\n2\nabc\n3\n")},
          "/dev/null",
          101,
-         kNoWindow,
+         no_window,
          "DEBUG: Loaded signal size: 0\n"
          "ERROR: Input is not a list of numbers (stopped after 2 values)\n"},
         {"a directory",
          {dir},
          "/dev/null",
          101,
-         kNoWindow,
+         no_window,
          "DEBUG: Loaded signal size: 0\n"
          "ERROR: Cannot read the input (stopped after 0 values)\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> argv = {kProgram};
+        std::vector<std::string> argv = {program_path};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         ChildOptions opt;
         opt.stdin_path = c.stdin_path;

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kProgram = WAVESCOPE_PROGRAM;
+const std::string program_path = WAVESCOPE_PROGRAM;
 
 class Gui : public testing::Test {
   protected:
@@ -43,7 +43,7 @@ ChildOptions viewer_options(double timeout_s,
 }
 
 ChildResult run_viewer(const std::vector<std::string> &args, double timeout_s = 60) {
-    std::vector<std::string> argv = {kProgram};
+    std::vector<std::string> argv = {program_path};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_child(argv, viewer_options(timeout_s));
 }
@@ -103,7 +103,7 @@ TEST_F(Gui, InputFailuresOpenNoWindow) {
 TEST_F(Gui, NoDisplayEndsWithStatusOne) {
     ChildOptions opt;
     opt.env = {"DISPLAY"};  // removed
-    ChildResult r = run_child({kProgram, temp_file("1\n2\n3\n")}, opt);
+    ChildResult r = run_child({program_path, temp_file("1\n2\n3\n")}, opt);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Error: Could not open display."), std::string::npos) << r.out;
@@ -122,7 +122,7 @@ const std::string &long_signal() {
 struct Running {
     Child child;
     FoundWindow window;
-    Running() : child({kProgram, long_signal()}, viewer_options(60)) {
+    Running() : child({program_path, long_signal()}, viewer_options(60)) {
         window = wait_for_window(test_server().display(), 640, 480, 30);
     }
 };
@@ -155,7 +155,7 @@ TEST_F(Gui, WindowManagerCloseEndsWithStatusZero) {
 TEST_F(Gui, ServerGoingAwayEndsTheProgramPromptly) {
     XvfbServer own;
     ASSERT_TRUE(own.ok()) << own.error();
-    Child child({kProgram, long_signal()}, viewer_options(30, own.display()));
+    Child child({program_path, long_signal()}, viewer_options(30, own.display()));
     ASSERT_NE(wait_for_window(own.display(), 640, 480, 30).id, 0u) << child.err_so_far();
     own.stop();
     ChildResult r = child.finish(10);
