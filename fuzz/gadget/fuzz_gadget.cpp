@@ -42,7 +42,7 @@ struct Reader {
     }
 };
 
-const OtkColor kWhite{1, 1, 1}, kGrey{0.25f, 0.25f, 0.25f}, kRed{1, 0, 0};
+const OtkColor color_white{1, 1, 1}, color_grey{0.25f, 0.25f, 0.25f}, color_red{1, 0, 0};
 constexpr int POINTS_PER_INPUT = 8;  // small windows run from -4 to 35
 
 // Tick counts: mostly small, sometimes anything at all.
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     OtkObject *plot =
-        Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, kWhite, kGrey);
+        Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, color_white, color_grey);
     if (plot == nullptr) __builtin_trap();
 
     Reader r{data, size};
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 const int cx = tick_count(r), cy = tick_count(r);
                 const float x1 = r.raw<float>(), x2 = r.raw<float>(), y1 = r.raw<float>(),
                             y2 = r.raw<float>();
-                Otk_Plot_Set_Axes(plot, cx, cy, x1, x2, y1, y2, kWhite, kGrey);
+                Otk_Plot_Set_Axes(plot, cx, cy, x1, x2, y1, y2, color_white, color_grey);
                 segments = 0;
                 break;
             }
@@ -118,11 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                     ys[i] = r.raw<float>();
                 }
                 if (kind == 1) {
-                    Otk_Plot_Data(plot, asked, xs.get(), ys.get(), kRed);
+                    Otk_Plot_Data(plot, asked, xs.get(), ys.get(), color_red);
                     segments += n;
                 } else {
                     Otk_Plot_Data_AutoScaled(plot, asked, xs.get(), ys.get(), tick_count(r),
-                                             tick_count(r), kRed, kWhite, kGrey);
+                                             tick_count(r), color_red, color_white, color_grey);
                     segments = n;
                 }
                 break;
@@ -130,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             case 2: {
                 const uint8_t b = r.byte();
                 const int window = b < 128 ? b % 40 - 4 : r.raw<int32_t>();
-                Otk_StripChart_Init(plot, window, r.raw<float>(), r.raw<float>(), kWhite, kGrey,
-                                    kRed);
+                Otk_StripChart_Init(plot, window, r.raw<float>(), r.raw<float>(), color_white,
+                                    color_grey, color_red);
                 segments = 0;
                 break;
             }
