@@ -33,13 +33,6 @@ const std::string verbose_lines =
     "VERBOSE: Signal step size: 0.003906\nVERBOSE: Signal no. of samples: 65772\n";
 const std::string cannot_save = "ERROR: Cannot save output file\n";
 
-std::string slurp(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 constexpr uint64_t DEFAULT_DIGEST = 0xb365ec07e6f403c3u;
 
 struct Result {
@@ -142,15 +135,15 @@ TEST_F(Program, FileDestinations) {
     EXPECT_EQ(h.status, 0);
     EXPECT_EQ(h.err, "");
     EXPECT_EQ(h.out, "");
-    EXPECT_EQ(fnv1a(slurp(dir / "-h")), DEFAULT_DIGEST);
+    EXPECT_EQ(fnv1a(file_text(dir / "-h")), DEFAULT_DIGEST);
 
     // The last "-f" wins; the first file is neither created nor truncated.
     std::ofstream(dir / "kept.txt") << "keep\n";
     Result two = run({"-f", "a.txt", "-f", "b.txt", "-f", "kept.txt", "-f", "b.txt"});
     EXPECT_EQ(two.status, 0);
     EXPECT_FALSE(fs::exists(dir / "a.txt"));
-    EXPECT_EQ(slurp(dir / "kept.txt"), "keep\n");
-    EXPECT_EQ(fnv1a(slurp(dir / "b.txt")), DEFAULT_DIGEST);
+    EXPECT_EQ(file_text(dir / "kept.txt"), "keep\n");
+    EXPECT_EQ(fnv1a(file_text(dir / "b.txt")), DEFAULT_DIGEST);
 }
 
 TEST_F(Program, VerboseLines) {
@@ -163,7 +156,7 @@ TEST_F(Program, VerboseLines) {
     EXPECT_EQ(to_file.status, 0);
     EXPECT_EQ(to_file.err, verbose_lines + "VERBOSE: Save the signal to \"sig nal.txt\"\n");
     EXPECT_EQ(to_file.out, "");
-    EXPECT_EQ(fnv1a(slurp(dir / "sig nal.txt")), DEFAULT_DIGEST);
+    EXPECT_EQ(fnv1a(file_text(dir / "sig nal.txt")), DEFAULT_DIGEST);
 }
 
 TEST_F(Program, OutputThatCannotBeOpenedOrWritten) {
@@ -229,14 +222,8 @@ TEST_F(Program, ClockSeed) {
 // With too little memory for the vectors, the assertion ends the run before
 // any output: nothing on stdout, no file created.
 TEST_F(Program, AssertionWhenMemoryRunsOut) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
-#endif
-#endif
+    if (UNDER_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
     // The smallest address space the program loads in differs a little
     // between systems: take the largest limit at which generation fails.
     Result r;

@@ -8,12 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "text_checks.h"
 
 namespace {
 
@@ -34,18 +33,9 @@ struct Launch {
 ChildResult run(const Launch &l) {
     std::vector<std::string> argv = {program_path};
     argv.insert(argv.end(), l.args.begin(), l.args.end());
-    ChildOptions opt;
-    opt.closed = l.closed;
-    if (l.max_files != 0) opt.limits = {{RLIMIT_NOFILE, l.max_files}};
+    ChildOptions opt = closed_descriptors(l.closed, l.max_files);
     opt.timeout_s = 120;
     return run_child(argv, opt);
-}
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST(ClosedDescriptor, EachStandardDescriptor) {
@@ -93,7 +83,7 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         EXPECT_TRUE(r.out == c.out) << "standard output differs (" << r.out.size() << " bytes)";
         EXPECT_EQ(r.err, c.err);
         if (c.file_holds_signal) {
-            EXPECT_TRUE(slurp(file) == signal) << "the file differs";
+            EXPECT_TRUE(file_text(file) == signal) << "the file differs";
         }
     }
 }
@@ -103,14 +93,8 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
 // fills 0, and 1 cannot be filled: the program must stop with one line
 // instead of running with its output on whatever opens next.
 TEST(ClosedDescriptor, OneThatCannotBeFilledEndsTheRun) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
-#endif
-#endif
+    if (UNDER_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
     ChildResult r = run({{0, 1}, {}, 1});
     ASSERT_TRUE(r.started) << r.err;
     ASSERT_FALSE(r.timed_out);

@@ -334,3 +334,10 @@ ChildResult run_child(const std::vector<std::string> &argv, const ChildOptions &
     Child child(argv, opt);
     return child.wait();
 }
+
+ChildOptions closed_descriptors(std::vector<int> closed, rlim_t max_files) {
+    ChildOptions opt;
+    opt.closed = std::move(closed);
+    if (max_files != 0) opt.limits = {{RLIMIT_NOFILE, max_files}};
+    return opt;
+}

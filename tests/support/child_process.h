@@ -90,6 +90,24 @@ class Child {
     ChildResult result_;
 };
 
+// Options for a program started with the descriptors `closed` closed and,
+// when max_files > 0, at most that many descriptors open.
+ChildOptions closed_descriptors(std::vector<int> closed, rlim_t max_files = 0);
+
+// Whether the tests were built with AddressSanitizer, whose runtime cannot
+// start under some of the limits a test may set.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UNDER_ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UNDER_ADDRESS_SANITIZER = true;
+#else
+constexpr bool UNDER_ADDRESS_SANITIZER = false;
+#endif
+#else
+constexpr bool UNDER_ADDRESS_SANITIZER = false;
+#endif
+
 // Convenience: start the child and wait for it up to its deadline.
 ChildResult run_child(const std::function<void()> &body, double seconds = 60);
 ChildResult run_child(const std::vector<std::string> &argv, const ChildOptions &opt = {});

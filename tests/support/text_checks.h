@@ -10,6 +10,9 @@
 // What `action` writes on standard output (flushed before and after).
 std::string stdout_of(const std::function<void()> &action);
 
+// The whole contents of the file at `path` ("" when it cannot be read).
+std::string file_text(const std::string &path);
+
 // The 64-bit FNV-1a digest of `text`.
 uint64_t fnv1a(const std::string &text);
 

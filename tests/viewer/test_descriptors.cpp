@@ -30,10 +30,8 @@ struct Launch {
 ChildResult run(const Launch &l) {
     std::vector<std::string> argv = {program_path};
     argv.insert(argv.end(), l.args.begin(), l.args.end());
-    ChildOptions opt;
+    ChildOptions opt = closed_descriptors(l.closed, l.max_files);
     opt.stdin_path = l.stdin_path;
-    opt.closed = l.closed;
-    if (l.max_files != 0) opt.limits = {{RLIMIT_NOFILE, l.max_files}};
     opt.env = {"DISPLAY=" + test_server().display()};
     opt.timeout_s = 60;
     return run_child(argv, opt);
@@ -99,14 +97,8 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
 // fills 0, and 1 cannot be filled: the program must stop with one line
 // instead of running with its output on whatever opens next.
 TEST(ClosedDescriptor, OneThatCannotBeFilledEndsTheRun) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
-#endif
-#endif
+    if (UNDER_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
     if (!test_server().ok()) GTEST_SKIP() << "no Xvfb: " << test_server().error();
     ChildResult r = run({{0, 1}, {constant_signal()}, "/dev/null", 1});
     ASSERT_TRUE(r.started) << r.err;
