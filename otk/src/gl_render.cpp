@@ -121,8 +121,19 @@ static GLuint texture_for(const OtkTextImage &image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // An upload the driver refuses (out of memory) leaves an incomplete
+    // texture that would paint nothing: forget it, and the label is painted
+    // from its triangles instead. Errors of earlier calls are cleared first
+    // so that only the upload's own is seen.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, image.width, image.height, 0, GL_ALPHA,
                  GL_UNSIGNED_BYTE, image.coverage);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        textures.pop_back();
+        return 0;
+    }
     return name;
 }
 

@@ -42,6 +42,7 @@ static void handle(const XEvent &ev) {
             // Only another client destroys it while the kit runs; there is
             // nothing left to paint into, and the process ends here.
             otk_event_lost_display("X11: the window was destroyed by another client");
+            break;  // not reached: the call ends the process
         case MapNotify:
             otk_x11.mapped = true;
             break;
