@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ecg_gen_internal.h"
+#include "system_alloc.h"
 
 // ---- 1. Parameters and working state ------------------------------------
 const ecg_parameters ecg_default_params = {
@@ -36,16 +37,6 @@ void my_assert_fail(const char *func, int line, const char *unit) noexcept {
 }
 
 namespace {
-// realloc itself would not do as the default: realloc(nullptr, 0) may hand
-// out a block, where the hook's contract says a size of 0 releases.
-void *system_alloc(void *ptr, size_t size) {
-    if (size == 0) {
-        std::free(ptr);
-        return nullptr;
-    }
-    return std::realloc(ptr, size);
-}
-
 ecg_alloc_fn vector_alloc = system_alloc;
 }  // namespace
 

@@ -12,6 +12,10 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 1
 fi
 mapfile -t files < <(git ls-files 'generator/*.cpp' 'otk/src/*.cpp' 'viewer/*.cpp')
+if [ ${#files[@]} -eq 0 ]; then
+  echo "lint: no sources listed (run it in a git checkout of the project)" >&2
+  exit 1
+fi
 echo "lint: clang-tidy on ${#files[@]} files"
 run-clang-tidy -quiet -p "$build" -j"${JOBS:-$(nproc)}" "${files[@]/#/$root/}" > "$build/clang-tidy.log" 2>&1 || true
 if grep -q -E 'Error while|error: unable to' "$build/clang-tidy.log"; then

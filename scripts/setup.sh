@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libgl-dev libglu1-mesa-dev libxmu-dev libxtst-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core

@@ -1,17 +1,10 @@
 // gadget_alloc.cpp - the plot gadget's allocator hook.
 #include "gadget_alloc.h"
+#include "system_alloc.h"
 
 #include <cstdlib>
 
 namespace {
-// realloc itself would not do as the default: realloc(nullptr, 0) may hand
-// out a block, where the hook's contract says a size of 0 releases.
-void *system_alloc(void *ptr, size_t size) {
-    if (size != 0) return std::realloc(ptr, size);
-    std::free(ptr);
-    return nullptr;
-}
-
 GadgetAllocFn hook = system_alloc;
 }  // namespace
 

@@ -4,17 +4,10 @@
 #include <climits>
 #include <cstdlib>
 
+#include "system_alloc.h"
 #include "viewer_assert.h"
 
 namespace {
-// realloc itself would not do as the default: realloc(nullptr, 0) may hand
-// out a block, where the hook's contract says a size of 0 releases.
-void *system_alloc(void *ptr, size_t size) {
-    if (size != 0) return realloc(ptr, size);
-    free(ptr);
-    return nullptr;
-}
-
 WavescopeAllocFn store_alloc = system_alloc;
 }  // namespace
 
