@@ -111,6 +111,22 @@ TEST_F(Gui, NoDisplayEndsWithStatusOne) {
     EXPECT_NE(r.err.find("DEBUG: Signal 3 long has range"), std::string::npos) << r.err;
 }
 
+// A font configuration that knows no font at all: the kit has nothing to
+// write its labels with and ends the run before the window is shown.
+TEST_F(Gui, NoUsableFontEndsWithStatusOne) {
+    const std::string config = temp_file("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    const std::string cache = temp_dir();
+    ASSERT_FALSE(config.empty());
+    ASSERT_FALSE(cache.empty());
+    ChildOptions opt = viewer_options(60);
+    opt.env.push_back("FONTCONFIG_FILE=" + config);
+    opt.env.push_back("XDG_CACHE_HOME=" + cache);  // no cache of the real fonts either
+    ChildResult r = run_child({program_path, temp_file("1\n2\n3\n")}, opt);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Error: Otk found no sans-serif font (fontconfig matched none).\n");
+}
+
 // A signal long enough to run for minutes: if the program ends with status 0
 // well inside the time limit, it was the action under test that ended it.
 const std::string &long_signal() {
