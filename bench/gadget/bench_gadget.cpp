@@ -4,12 +4,18 @@
 // strip-chart ranges for a window of 1024 (which sets the axes), a trace of
 // 1024 points and the removal of the whole plot. The viewer pauses 5 ms per
 // frame; the aim is under 2 % of that (100 us).
+//
+// BM_ViewerFrameAfterPause is the same frame as the viewer meets it: after
+// a 5 ms sleep (not timed), with the previous frame's plot removed first.
+// The thread often wakes on another core with the objects out of its
+// caches, so this is the figure that adds to a run's wall time.
 #include "gadget_lib.h"
 #include "gadget_ticks.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -50,6 +56,28 @@ void BM_ViewerFrame(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ViewerFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ViewerFrameAfterPause(benchmark::State &state) {
+    start_kit();
+    std::vector<float> x(1024), y(1024);
+    make_signal(x, y);
+    OtkObject *plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90,
+                                    color_yellow, color_black);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const timespec pause{0, 5000000};
+        nanosleep(&pause, nullptr);
+        state.ResumeTiming();
+        Otk_RemoveObject(plot);
+        plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, color_yellow,
+                             color_black);
+        Otk_StripChart_Init(plot, 1024, -0.4f, 1.2f, color_white, color_grey, color_red);
+        Otk_Plot_Data(plot, 1024, x.data(), y.data(), color_red);
+        benchmark::ClobberMemory();
+    }
+    Otk_RemoveObject(plot);
+}
+BENCHMARK(BM_ViewerFrameAfterPause)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The axes alone (clearing the previous ticks and holder each time).
 void BM_SetAxes(benchmark::State &state) {
