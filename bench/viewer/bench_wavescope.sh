@@ -2,7 +2,7 @@
 # Whole wavescope runs under a private X server (or $DISPLAY when set),
 # each measured side by side with its yardsticks, several times, medians:
 #
-#   bench/viewer/bench_wavescope.sh [-r REPEATS] BUILD_DIR [N | default | start] ...
+#   bench/viewer/bench_wavescope.sh [-r REPEATS] BUILD_DIR [N | default | start | floor] ...
 #
 # N is a signal size (the first N samples of heartsim's default signal);
 # "default" is the whole default signal (more than five minutes: run it in
@@ -18,13 +18,16 @@
 #                per second of that run
 # "start" compares a one-frame run (1024 samples) with the start of a bare
 # GLX context (`glxinfo -B`, when installed).
+# "floor" prints what an empty frame and the yardstick's one-strip frame
+# cost a repaint on this display (wavescope_minimal_gl --frame-cost), once
+# per repeat: at thirty repaints a second, 3 % of the time is 1 ms each.
 # Runs of one size alternate between the programs, so a change in the
 # machine's load falls on all of them alike.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 repeats=5
 if [ "${1:-}" = -r ]; then repeats=$2; shift 2; fi
-build=$(cd "${1:?usage: bench_wavescope.sh [-r REPEATS] BUILD_DIR [N|default|start]...}" && pwd); shift
+build=$(cd "${1:?usage: bench_wavescope.sh [-r REPEATS] BUILD_DIR [N|default|start|floor]...}" && pwd); shift
 sizes=("$@"); [ ${#sizes[@]} -gt 0 ] || sizes=(2024)
 viewer=$build/viewer/wavescope
 counter=$build/bench/viewer/wavescope_frame_counter
@@ -53,6 +56,11 @@ measure() {
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 for size in "${sizes[@]}"; do
+  [ "$size" = floor ] || continue
+  for ((k = 0; k < repeats; ++k)); do "$minimal" --frame-cost; done
+done
+
+for size in "${sizes[@]}"; do
   [ "$size" = start ] || continue
   head -n 1024 "$tmp/default.txt" > "$tmp/signal.txt"
   vw=() gw=()
@@ -70,10 +78,12 @@ for size in "${sizes[@]}"; do
   fi
 done
 
-printf '%-9s %7s %9s %9s %9s %7s %12s %7s %11s\n' \
+runs=0
+for size in "${sizes[@]}"; do [ "$size" = start ] || [ "$size" = floor ] || runs=1; done
+[ "$runs" = 1 ] && printf '%-9s %7s %9s %9s %9s %7s %12s %7s %11s\n' \
   samples frames floor_s wall_s minimal_s ratio cpu_ms/frame cpu/s repaints/s
 for size in "${sizes[@]}"; do
-  [ "$size" != start ] || continue
+  [ "$size" != start ] && [ "$size" != floor ] || continue
   if [ "$size" = default ]; then
     cp "$tmp/default.txt" "$tmp/signal.txt"
   else
