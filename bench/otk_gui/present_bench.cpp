@@ -88,7 +88,8 @@ static void BM_PresentFrame(benchmark::State &state) {
     OtkDrawList list;
     build_frame(list);
     for (auto _ : state) {
-        otk_x11_platform.present(list);
+        otk_x11_platform.submit(list);
+        otk_x11_platform.show();
         XSync(otk_x11.display, False);
     }
     state.counters["vertices"] = double(list.vertices.size());
@@ -107,7 +108,8 @@ static void BM_PresentFramePaced(benchmark::State &state) {
         XSync(otk_x11.display, False);
         usleep(20000);
         state.ResumeTiming();
-        otk_x11_platform.present(list);
+        otk_x11_platform.submit(list);
+        otk_x11_platform.show();
     }
 }
 BENCHMARK(BM_PresentFramePaced)
@@ -120,7 +122,8 @@ static void BM_PresentEmpty(benchmark::State &state) {
     OtkDrawList list;
     list.reset(640, 480, OtkColor{0.7f, 0.7f, 0.7f});
     for (auto _ : state) {
-        otk_x11_platform.present(list);
+        otk_x11_platform.submit(list);
+        otk_x11_platform.show();
         XSync(otk_x11.display, False);
     }
 }

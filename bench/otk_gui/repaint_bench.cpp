@@ -1,6 +1,6 @@
 // repaint_bench.cpp - what repainting one viewer frame costs the whole kit
 // in a 640 x 480 window on Mesa's software renderer: a full repaint (draw
-// list + present), directly and through OtkUpdateCheck.
+// list, submit and show), directly and through OtkUpdateCheck.
 //
 // The frame is the same tree bench/otk times without a display
 // (bench/support/viewer_frame.h); building it and its draw list are timed
@@ -23,7 +23,7 @@
 // 1. Benchmarks
 // ---------------------------------------------------------------------------
 
-// The full repaint: draw list and present, each after a 20 ms pause with
+// The full repaint: draw list, submit and show at once, after a 20 ms pause with
 // the server idle (the viewer repaints every few tens of milliseconds).
 static void BM_FullRepaint(benchmark::State &state) {
     OtkObject *plot = viewer_frame::build();
@@ -34,7 +34,8 @@ static void BM_FullRepaint(benchmark::State &state) {
         usleep(20000);
         state.ResumeTiming();
         otk_build_draw_list(list);
-        otk_x11_platform.present(list);
+        otk_x11_platform.submit(list);
+        otk_x11_platform.show();
     }
     Otk_RemoveObject(plot);
 }

@@ -6,7 +6,7 @@
 static bool null_open(int, int) { return true; }
 static void null_map(void) {}
 static void null_poll_events(void) {}
-static void null_present(const OtkDrawList &) {}
+static void null_submit(const OtkDrawList &) {}
 static void null_show(void) {}
 static void null_close(void) {}
 
@@ -15,8 +15,7 @@ const OtkPlatform otk_null_platform = {
     .open = null_open,
     .map = null_map,
     .poll_events = null_poll_events,
-    .present = null_present,
-    .submit = null_present,
+    .submit = null_submit,
     .show = null_show,
     .close = null_close,
 };

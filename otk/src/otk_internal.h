@@ -133,9 +133,6 @@ struct OtkPlatform {
     // Handles every pending event without waiting, turning each into a
     // call of section 3.
     void (*poll_events)(void);
-    // Paints the list and shows it at once (swap buffers; never waits for
-    // vsync).
-    void (*present)(const OtkDrawList &list);
     // Paints the list and hands it to the renderer without waiting for it
     // to be drawn; it appears at the next show (or present, or close), so
     // a renderer with threads of its own draws it while the caller goes on.

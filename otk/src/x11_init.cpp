@@ -150,11 +150,6 @@ static void x11_submit(const OtkDrawList &list) {
     otk_x11.frame_submitted = true;
 }
 
-static void x11_present(const OtkDrawList &list) {
-    x11_submit(list);
-    x11_show();
-}
-
 // Closing releases the window, its context and its colormap, but parks the
 // connection itself until the process ends (or until the next close, when
 // a newer connection holds the driver): closing the last GLX connection
@@ -185,7 +180,6 @@ const OtkPlatform otk_x11_platform = {
     .open = x11_open,
     .map = x11_map,
     .poll_events = x11_poll_events,
-    .present = x11_present,
     .submit = x11_submit,
     .show = x11_show,
     .close = x11_close,

@@ -50,11 +50,6 @@ const OtkPlatform recording_platform = {
                 deliver();
             }
         },
-    .present =
-        [](const OtkDrawList &l) {
-            record_submit(l);
-            record_show();
-        },
     .submit = record_submit,
     .show = record_show,
     .close = [] {},

@@ -102,7 +102,8 @@ class Platform : public ::testing::Test {
     // Paints `list`, waits until the server has it and takes the window's
     // picture (saved as `ppm` for a person to look at).
     bool paint_and_shoot(const OtkDrawList &list, ScreenShot &s, const char *ppm) {
-        otk_x11_platform.present(list);
+        otk_x11_platform.submit(list);
+        otk_x11_platform.show();
         XSync(otk_x11.display, False);
         if (!take_screenshot(test_server().display(), s, otk_x11.window)) return false;
         write_ppm(s, ppm);
@@ -258,7 +259,8 @@ TEST(PlatformLifecycle, MapsOnDemandClosesAndOpensAgain) {
             OtkDrawList list;
             list.reset(640, 480, OtkColor{1, 1, 1});
             otk_x11_platform.map();
-            otk_x11_platform.present(list);
+            otk_x11_platform.submit(list);
+            otk_x11_platform.show();
             otk_x11_platform.close();
             _exit(0);
         },
@@ -296,7 +298,8 @@ TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
             fflush(stdout);
             for (;;) {  // what the viewer does: poll, paint, pause
                 otk_x11_platform.poll_events();
-                otk_x11_platform.present(list);
+                otk_x11_platform.submit(list);
+                otk_x11_platform.show();
                 usleep(5000);
             }
         },

@@ -173,6 +173,7 @@ TEST_F(WindowAbuse, LossOfTheWindowOrAFailedRequestEndsWithOneLine) {
 // Title and WM_CLASS as another client reads them.
 TEST_F(WindowAbuse, WindowIsNamedAfterTheProgram) {
     const std::string long_name(300, 'w');
+    const std::string long_class = std::string(1, 'W') + std::string(254, 'w');
     const std::string self = program_invocation_short_name;
     std::string self_class = self;
     if (self_class[0] >= 'a' && self_class[0] <= 'z')
@@ -199,7 +200,7 @@ TEST_F(WindowAbuse, WindowIsNamedAfterTheProgram) {
          false,
          long_name.substr(0, 255),
          long_name.substr(0, 255),
-         "W" + long_name.substr(0, 254)},
+         long_class},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
