@@ -367,8 +367,11 @@ void Otk_object_detach_hidden(OtkObject *obj) {
 // ---------------------------------------------------------------------------
 
 // Takes the object out of its list, then releases it and everything below
-// it without recursion: each released object's children and hidden list are
-// spliced in front of the work list first, so depth costs no stack.
+// it in post-order without recursion or a stack: the walk descends into an
+// object's hidden list, then its children, cutting each list off its owner
+// as it enters it, so that an object is released once it has none left; it
+// then goes on to the next sibling, or climbs back to the parent. Each list
+// is walked once, front to back.
 void Otk_RemoveObject(OtkObject *obj) {
     if (!obj) {
         otk_error(OTK_ERROR_MISUSE, "Otk_RemoveObject called with no object.");
@@ -383,18 +386,20 @@ void Otk_RemoveObject(OtkObject *obj) {
     obj->parent = nullptr;
     obj->next = nullptr;
 
-    OtkObject *work = obj;
-    while (work) {
-        OtkObject *n = work;
-        work = n->next;
-        for (OtkObject *list : {n->hidden, n->children}) {
-            if (!list) continue;
-            OtkObject *tail = list;
-            while (tail->next) tail = tail->next;
-            tail->next = work;
-            work = list;
+    OtkObject *n = obj;
+    for (;;) {
+        OtkObject **below = n->hidden ? &n->hidden : &n->children;
+        if (OtkObject *first = *below) {
+            *below = nullptr;
+            n = first;
+            continue;
         }
+        // n has nothing below it now: its sibling or its parent comes next.
+        OtkObject *const up = n->parent, *const along = n->next;
+        const bool last = n == obj;
         otk_object_free(n);
+        if (last) break;
+        n = along ? along : up;
     }
     Otk_ReDraw_Display();
 }
