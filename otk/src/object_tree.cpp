@@ -65,7 +65,14 @@ OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
         otk_error(OTK_ERROR_MISUSE, "%s is out of memory.", operation);
         return nullptr;
     }
-    memset(static_cast<void *>(obj), 0, sizeof *obj);
+    // Zeroed in pieces of at most 64 bytes: the compiler writes each as a
+    // few vector stores, where one call for the whole record becomes a
+    // string instruction whose start-up costs more than the stores do
+    // (about a thousand objects are made every frame).
+    constexpr size_t PIECE = 64;
+    for (size_t at = 0; at < sizeof *obj; at += PIECE)
+        memset(reinterpret_cast<char *>(obj) + at, 0,
+               sizeof *obj - at < PIECE ? sizeof *obj - at : PIECE);
     obj->object_class = object_class;
     obj->kind = kind;
     obj->scale = obj->stretch = 1.f;
