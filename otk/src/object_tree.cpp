@@ -65,7 +65,14 @@ OtkObject *otk_object_new(int object_class, int kind, const char *operation) {
         otk_error(OTK_ERROR_MISUSE, "%s is out of memory.", operation);
         return nullptr;
     }
-    memset(static_cast<void *>(obj), 0, sizeof *obj);
+    // Zeroed in pieces of at most 64 bytes: the compiler writes each as a
+    // few vector stores, where one call for the whole record becomes a
+    // string instruction whose start-up costs more than the stores do
+    // (about a thousand objects are made every frame).
+    constexpr size_t PIECE = 64;
+    for (size_t at = 0; at < sizeof *obj; at += PIECE)
+        memset(reinterpret_cast<char *>(obj) + at, 0,
+               sizeof *obj - at < PIECE ? sizeof *obj - at : PIECE);
     obj->object_class = object_class;
     obj->kind = kind;
     obj->scale = obj->stretch = 1.f;
@@ -367,8 +374,11 @@ void Otk_object_detach_hidden(OtkObject *obj) {
 // ---------------------------------------------------------------------------
 
 // Takes the object out of its list, then releases it and everything below
-// it without recursion: each released object's children and hidden list are
-// spliced in front of the work list first, so depth costs no stack.
+// it in post-order without recursion or a stack: the walk descends into an
+// object's hidden list, then its children, cutting each list off its owner
+// as it enters it, so that an object is released once it has none left; it
+// then goes on to the next sibling, or climbs back to the parent. Each list
+// is walked once, front to back.
 void Otk_RemoveObject(OtkObject *obj) {
     if (!obj) {
         otk_error(OTK_ERROR_MISUSE, "Otk_RemoveObject called with no object.");
@@ -383,18 +393,20 @@ void Otk_RemoveObject(OtkObject *obj) {
     obj->parent = nullptr;
     obj->next = nullptr;
 
-    OtkObject *work = obj;
-    while (work) {
-        OtkObject *n = work;
-        work = n->next;
-        for (OtkObject *list : {n->hidden, n->children}) {
-            if (!list) continue;
-            OtkObject *tail = list;
-            while (tail->next) tail = tail->next;
-            tail->next = work;
-            work = list;
+    OtkObject *n = obj;
+    for (;;) {
+        OtkObject **below = n->hidden ? &n->hidden : &n->children;
+        if (OtkObject *first = *below) {
+            *below = nullptr;
+            n = first;
+            continue;
         }
+        // n has nothing below it now: its sibling or its parent comes next.
+        OtkObject *const up = n->parent, *const along = n->next;
+        const bool last = n == obj;
         otk_object_free(n);
+        if (last) break;
+        n = along ? along : up;
     }
     Otk_ReDraw_Display();
 }

@@ -5,6 +5,8 @@
 
 #include "test_alloc.h"
 
+#include <pthread.h>
+
 #include <vector>
 
 namespace {
@@ -122,6 +124,76 @@ TEST_F(Tree, RemovalReleasesTheWholeSubtreeAndEachGadgetRecordOnce) {
     EXPECT_EQ(releases, 3);
     EXPECT_EQ(otk_live_objects(), live_at_start + 1);
     EXPECT_EQ(list_of(OtkOuterWindow->children), (std::vector<OtkObject *>{sibling}));
+}
+
+// Removal walks the tree without recursion, so a tree far deeper than a
+// small stack could recurse through is removed on one. The chains run
+// through the children, through the hidden lists, or through both in turn
+// (each level then has a visible and a hidden panel, and the chain goes on
+// below one of them), with a line and a label at every level; every panel
+// carries a record, released once.
+TEST_F(Tree, DeepTreesAreRemovedOnASmallStack) {
+    enum Through { CHILDREN, HIDDEN, BOTH };
+    struct Case {
+        const char *what;
+        Through through;
+        int depth;
+    };
+    const Case cases[] = {
+        {"children", CHILDREN, 100000},
+        {"hidden lists", HIDDEN, 8000},
+        {"both in turn", BOTH, 8000},
+    };
+    int records = 0;
+    const auto panel = [&records](OtkObject *parent, bool hidden) {
+        OtkObject *p = OtkMakePanel(parent, 1, color_red, 0, 0, 50, 50);
+        p->gadget_data = &records;
+        p->gadget_release = count_release;
+        if (hidden) {
+            Otk_object_detach(p);
+            Otk_object_attach_hidden(parent, p);
+        }
+        return p;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        releases = records = 0;
+        OtkObject *before = line(OtkOuterWindow);
+        OtkObject *root = panel(OtkOuterWindow, false);
+        OtkObject *after = line(OtkOuterWindow);
+        long panels = 1, objects = 1;
+        OtkObject *p = root;
+        for (int level = 0; level < c.depth; ++level) {
+            line(p);
+            OtkMakeTextLabel(p, "x", color_red, 1, 1, 0, 0);
+            OtkObject *visible = c.through != HIDDEN ? panel(p, false) : nullptr;
+            OtkObject *hidden = c.through != CHILDREN ? panel(p, true) : nullptr;
+            const int made = (visible ? 1 : 0) + (hidden ? 1 : 0);
+            panels += made;
+            objects += 2 + made;
+            p = c.through == HIDDEN || (c.through == BOTH && level % 2) ? hidden : visible;
+        }
+        ASSERT_EQ(otk_live_objects(), live_at_start + objects + 2);
+
+        pthread_attr_t attr;
+        ASSERT_EQ(pthread_attr_init(&attr), 0);
+        ASSERT_EQ(pthread_attr_setstacksize(&attr, 64 * 1024), 0);
+        pthread_t thread;
+        const auto remove = [](void *obj) -> void * {
+            Otk_RemoveObject(static_cast<OtkObject *>(obj));
+            return nullptr;
+        };
+        ASSERT_EQ(pthread_create(&thread, &attr, remove, root), 0);
+        ASSERT_EQ(pthread_join(thread, nullptr), 0);
+        pthread_attr_destroy(&attr);
+
+        EXPECT_EQ(records, panels);
+        EXPECT_EQ(releases, panels);
+        EXPECT_EQ(otk_live_objects(), live_at_start + 2);
+        EXPECT_EQ(list_of(OtkOuterWindow->children), (std::vector<OtkObject *>{after, before}));
+        Otk_RemoveObject(before);
+        Otk_RemoveObject(after);
+    }
 }
 
 // One viewer frame's worth of objects, made and removed many times over.
