@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 // ---------------------------------------------------------------------------
 // 1. Helpers
@@ -132,12 +131,6 @@ OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_t
 // 3. The tick walks
 // ---------------------------------------------------------------------------
 
-// The width fraction K of the panel that a tick label of `text` is fitted
-// to; its place depends on K alone, not on what the label measures.
-static float tick_label_k(const char *text, bool y_axis) {
-    return gadget_tick_label_k(std::strlen(text), y_axis);
-}
-
 // Makes a tick label at its place (x, y) with stretch and scale 1 and fits
 // it to the width fraction K of the panel (nothing when the kit could not
 // make it). The label is made where it stays, so that it is laid out once
@@ -169,9 +162,10 @@ static void walk_x_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
                                                       static_cast<double>(t.range));
         const float h = (t.hi - v) / t.range;
         if (h > 0.05) {
-            char text[64];
-            std::snprintf(text, sizeof text, t.format, static_cast<double>(v));
-            const float K = tick_label_k(text, false);
+            // K, the width fraction of the panel the label is fitted to,
+            // sets its place; what the label measures does not.
+            char text[32];
+            const float K = gadget_tick_label_k(gadget_tick_text(t, v, text, sizeof text), false);
             make_tick_label(
                 plot, text, label_color,
                 static_cast<float>(static_cast<double>(x) + 1.0 - 50.0 * static_cast<double>(K)),
@@ -195,9 +189,8 @@ static void walk_y_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
         const float v = values[i];
         const double d = static_cast<double>(t.hi - v);
         const float y = static_cast<float>(d * 76.5 / range + 5.0) - 1.0f;
-        char text[64];
-        std::snprintf(text, sizeof text, t.format, static_cast<double>(v));
-        const float K = tick_label_k(text, true);
+        char text[32];
+        const float K = gadget_tick_label_k(gadget_tick_text(t, v, text, sizeof text), true);
         make_tick_label(plot, text, label_color,
                         static_cast<float>(19.0 - 78.0 * static_cast<double>(K)), y, K);
         if (static_cast<double>(std::fabs(v - t.lo)) / range > 0.02 &&
