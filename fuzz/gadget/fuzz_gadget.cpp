@@ -32,11 +32,15 @@ struct Reader {
         left--;
         return *p++;
     }
+    // The next sizeof(T) bytes; those past the end read as zero.
     template <typename T>
     T raw() {
-        T v{};
         unsigned char b[sizeof(T)] = {};
-        for (auto &c : b) c = byte();
+        const size_t n = std::min(left, sizeof(T));
+        std::memcpy(b, p, n);
+        p += n;
+        left -= n;
+        T v;
         std::memcpy(&v, b, sizeof(T));
         return v;
     }
