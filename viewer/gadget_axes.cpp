@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 // ---------------------------------------------------------------------------
 // 1. Helpers
@@ -205,6 +206,20 @@ static void walk_y_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
 // 4. Otk_Plot_Set_Axes
 // ---------------------------------------------------------------------------
 
+// Writes the line "Otk_Plot: <axis>-range too small. <range as %g>" in one
+// write, as printf would. Fuzzed and degenerate bounds make many such
+// lines, and formatting the number alone costs a fraction of printf.
+static void report_narrow_range(char axis, float range) {
+    static const char head[] = "Otk_Plot: ?-range too small. ";
+    constexpr size_t HEAD = sizeof head - 1;
+    char line[HEAD + 32];
+    std::memcpy(line, head, HEAD);
+    line[10] = axis;
+    size_t n = HEAD + gadget_g_text(range, line + HEAD, sizeof line - HEAD - 1);
+    line[n++] = '\n';
+    std::fwrite(line, 1, n, stdout);
+}
+
 void Otk_Plot_Set_Axes(OtkObject *plot, int x_ticks, int y_ticks, float xmin, float xmax,
                        float ymin, float ymax, OtkColor label_color, OtkColor grid_color) {
     if (plot == nullptr || plot->kind != OTK_KIND_XYGRAPH) {
@@ -231,12 +246,10 @@ void Otk_Plot_Set_Axes(OtkObject *plot, int x_ticks, int y_ticks, float xmin, fl
     Otk_object_attach_hidden(plot, holder);
 
     const GadgetAxisTicks xt = gadget_axis_ticks(xmin, xmax, x_ticks);
-    if (xt.too_small)
-        std::printf("Otk_Plot: x-range too small. %g\n", static_cast<double>(xt.given_range));
+    if (xt.too_small) report_narrow_range('x', xt.given_range);
     walk_x_ticks(plot, xt, label_color, grid_color);
 
     const GadgetAxisTicks yt = gadget_axis_ticks(ymin, ymax, y_ticks);
-    if (yt.too_small)
-        std::printf("Otk_Plot: y-range too small. %g\n", static_cast<double>(yt.given_range));
+    if (yt.too_small) report_narrow_range('y', yt.given_range);
     walk_y_ticks(plot, yt, label_color, grid_color);
 }

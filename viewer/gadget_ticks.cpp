@@ -80,17 +80,26 @@ const char *gadget_tick_format(float step) { return tick_format_of(step).printf_
 // also rounds an exact tie to even, as printf does in the default rounding
 // mode, which the programs never change. It is several times cheaper than
 // snprintf, and a plot lays out a label per tick on every frame.
-size_t gadget_tick_text(const GadgetAxisTicks &t, float v, char *text, size_t size) {
+static size_t number_text(float v, std::chars_format style, int precision, char *text,
+                          size_t size) {
     if (size == 0) return 0;
-    const TickFormat &f = tick_format_of(t.step);
     const std::to_chars_result r =
-        std::to_chars(text, text + size - 1, static_cast<double>(v), f.style, f.precision);
+        std::to_chars(text, text + size - 1, static_cast<double>(v), style, precision);
     if (r.ec != std::errc()) {
         text[0] = '\0';
         return 0;
     }
     *r.ptr = '\0';
     return static_cast<size_t>(r.ptr - text);
+}
+
+size_t gadget_tick_text(const GadgetAxisTicks &t, float v, char *text, size_t size) {
+    const TickFormat &f = tick_format_of(t.step);
+    return number_text(v, f.style, f.precision, text, size);
+}
+
+size_t gadget_g_text(float v, char *text, size_t size) {
+    return number_text(v, std::chars_format::general, 6, text, size);
 }
 
 GadgetAxisTicks gadget_axis_ticks(float b1, float b2, int c) {

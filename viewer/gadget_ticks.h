@@ -47,6 +47,9 @@ const char *gadget_tick_format(float step);
 // an empty one; 32 bytes hold every tick text.
 size_t gadget_tick_text(const GadgetAxisTicks &t, float v, char *text, size_t size);
 
+// The same for printf's "%g" of v widened to double, whatever the step.
+size_t gadget_g_text(float v, char *text, size_t size);
+
 // Writes the tick values first, first + step, ... (each the single-precision
 // sum of the previous one and the step) that do not exceed hi, at most
 // `max` of them, and returns how many. The walk also stops should a value
