@@ -8,6 +8,8 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 
 // A value that a tick step may be derived from: a positive finite number.
@@ -93,9 +95,37 @@ static size_t number_text(float v, std::chars_format style, int precision, char 
     return static_cast<size_t>(r.ptr - text);
 }
 
+// Texts already made, by value and format. The same axes come back frame
+// after frame (a strip chart's y axis stays, its x axis slides by one), so
+// most texts are copies of one made before. Direct-mapped; a slot holds
+// format + 1, 0 while empty, and no text longer than fits (none is). Like
+// the kit, the gadget is used from one thread only.
+struct CachedText {
+    uint32_t bits;
+    uint8_t format;
+    uint8_t length;
+    char text[26];
+};
+static CachedText text_cache[256];
+
 size_t gadget_tick_text(const GadgetAxisTicks &t, float v, char *text, size_t size) {
     const TickFormat &f = tick_format_of(t.step);
-    return number_text(v, f.style, f.precision, text, size);
+    const auto format = static_cast<uint8_t>(&f - tick_formats + 1);
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    CachedText &slot = text_cache[((bits * 2654435761u) >> 24) ^ format];
+    if (slot.format == format && slot.bits == bits && slot.length < size) {
+        std::memcpy(text, slot.text, slot.length + 1u);
+        return slot.length;
+    }
+    const size_t n = number_text(v, f.style, f.precision, text, size);
+    if (n > 0 && n < sizeof slot.text) {
+        slot.bits = bits;
+        slot.format = format;
+        slot.length = static_cast<uint8_t>(n);
+        std::memcpy(slot.text, text, n + 1);
+    }
+    return n;
 }
 
 size_t gadget_g_text(float v, char *text, size_t size) {
