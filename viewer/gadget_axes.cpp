@@ -132,12 +132,6 @@ OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_t
 // 3. The tick walks
 // ---------------------------------------------------------------------------
 
-// The width fraction K of the panel that a tick label of `text` is fitted
-// to; its place depends on K alone, not on what the label measures.
-static float tick_label_k(const char *text, bool y_axis) {
-    return gadget_tick_label_k(std::strlen(text), y_axis);
-}
-
 // Makes a tick label at its place (x, y) with stretch and scale 1 and fits
 // it to the width fraction K of the panel (nothing when the kit could not
 // make it). The label is made where it stays, so that it is laid out once
@@ -169,9 +163,10 @@ static void walk_x_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
                                                       static_cast<double>(t.range));
         const float h = (t.hi - v) / t.range;
         if (h > 0.05) {
-            char text[64];
-            std::snprintf(text, sizeof text, t.format, static_cast<double>(v));
-            const float K = tick_label_k(text, false);
+            // K, the width fraction of the panel the label is fitted to,
+            // sets its place; what the label measures does not.
+            char text[32];
+            const float K = gadget_tick_label_k(gadget_tick_text(t, v, text, sizeof text), false);
             make_tick_label(
                 plot, text, label_color,
                 static_cast<float>(static_cast<double>(x) + 1.0 - 50.0 * static_cast<double>(K)),
@@ -195,9 +190,8 @@ static void walk_y_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
         const float v = values[i];
         const double d = static_cast<double>(t.hi - v);
         const float y = static_cast<float>(d * 76.5 / range + 5.0) - 1.0f;
-        char text[64];
-        std::snprintf(text, sizeof text, t.format, static_cast<double>(v));
-        const float K = tick_label_k(text, true);
+        char text[32];
+        const float K = gadget_tick_label_k(gadget_tick_text(t, v, text, sizeof text), true);
         make_tick_label(plot, text, label_color,
                         static_cast<float>(19.0 - 78.0 * static_cast<double>(K)), y, K);
         if (static_cast<double>(std::fabs(v - t.lo)) / range > 0.02 &&
@@ -211,6 +205,20 @@ static void walk_y_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor lab
 // ---------------------------------------------------------------------------
 // 4. Otk_Plot_Set_Axes
 // ---------------------------------------------------------------------------
+
+// Writes the line "Otk_Plot: <axis>-range too small. <range as %g>" in one
+// write, as printf would. Fuzzed and degenerate bounds make many such
+// lines, and formatting the number alone costs a fraction of printf.
+static void report_narrow_range(char axis, float range) {
+    static const char head[] = "Otk_Plot: ?-range too small. ";
+    constexpr size_t HEAD = sizeof head - 1;
+    char line[HEAD + 32];
+    std::memcpy(line, head, HEAD);
+    line[10] = axis;
+    size_t n = HEAD + gadget_g_text(range, line + HEAD, sizeof line - HEAD - 1);
+    line[n++] = '\n';
+    std::fwrite(line, 1, n, stdout);
+}
 
 void Otk_Plot_Set_Axes(OtkObject *plot, int x_ticks, int y_ticks, float xmin, float xmax,
                        float ymin, float ymax, OtkColor label_color, OtkColor grid_color) {
@@ -238,12 +246,10 @@ void Otk_Plot_Set_Axes(OtkObject *plot, int x_ticks, int y_ticks, float xmin, fl
     Otk_object_attach_hidden(plot, holder);
 
     const GadgetAxisTicks xt = gadget_axis_ticks(xmin, xmax, x_ticks);
-    if (xt.too_small)
-        std::printf("Otk_Plot: x-range too small. %g\n", static_cast<double>(xt.given_range));
+    if (xt.too_small) report_narrow_range('x', xt.given_range);
     walk_x_ticks(plot, xt, label_color, grid_color);
 
     const GadgetAxisTicks yt = gadget_axis_ticks(ymin, ymax, y_ticks);
-    if (yt.too_small)
-        std::printf("Otk_Plot: y-range too small. %g\n", static_cast<double>(yt.given_range));
+    if (yt.too_small) report_narrow_range('y', yt.given_range);
     walk_y_ticks(plot, yt, label_color, grid_color);
 }

@@ -6,7 +6,10 @@
 #include "gadget_ticks.h"
 
 #include <cassert>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 
 // A value that a tick step may be derived from: a positive finite number.
@@ -42,18 +45,91 @@ static float tick_step(float s) {
     return step;
 }
 
-const char *gadget_tick_format(float step) {
-    // The bounds are the double constants: a step of 0.01 in single
-    // precision (0.009999999776) is below 0.01 and takes three decimals.
+// The tick text formats, finest last. Each step takes the first entry whose
+// bound it reaches; the bounds are the double constants, so a step of 0.01 in
+// single precision (0.009999999776) is below 0.01 and takes three decimals.
+// `style` and `precision` give the same text through std::to_chars, which
+// prints what printf prints in the C locale.
+struct TickFormat {
+    double min_step;
+    const char *printf_format;
+    std::chars_format style;
+    int precision;
+};
+static const TickFormat tick_formats[] = {
+    {1.0, "%g", std::chars_format::general, 6},
+    {0.1, "%1.1f", std::chars_format::fixed, 1},
+    {0.01, "%1.2f", std::chars_format::fixed, 2},
+    {0.001, "%1.3f", std::chars_format::fixed, 3},
+    {0.0001, "%1.4f", std::chars_format::fixed, 4},
+    {0.00001, "%1.5f", std::chars_format::fixed, 5},
+    {0.000001, "%1.6f", std::chars_format::fixed, 6},
+    {0.0, "%e", std::chars_format::scientific, 6},  // every step below, and one not a number
+};
+
+static const TickFormat &tick_format_of(float step) {
     const double s = step;
-    if (s >= 1.0) return "%g";
-    if (s >= 0.1) return "%1.1f";
-    if (s >= 0.01) return "%1.2f";
-    if (s >= 0.001) return "%1.3f";
-    if (s >= 0.0001) return "%1.4f";
-    if (s >= 0.00001) return "%1.5f";
-    if (s >= 0.000001) return "%1.6f";
-    return "%e";
+    constexpr size_t LAST = sizeof tick_formats / sizeof tick_formats[0] - 1;
+    for (size_t i = 0; i < LAST; i++)
+        if (s >= tick_formats[i].min_step) return tick_formats[i];
+    return tick_formats[LAST];
+}
+
+const char *gadget_tick_format(float step) { return tick_format_of(step).printf_format; }
+
+// The programs never set a locale, so they run in the C locale, where
+// printf's decimal point is '.', as std::to_chars's always is; to_chars
+// also rounds an exact tie to even, as printf does in the default rounding
+// mode, which the programs never change. It is several times cheaper than
+// snprintf, and a plot lays out a label per tick on every frame.
+static size_t number_text(float v, std::chars_format style, int precision, char *text,
+                          size_t size) {
+    if (size == 0) return 0;
+    const std::to_chars_result r =
+        std::to_chars(text, text + size - 1, static_cast<double>(v), style, precision);
+    if (r.ec != std::errc()) {
+        text[0] = '\0';
+        return 0;
+    }
+    *r.ptr = '\0';
+    return static_cast<size_t>(r.ptr - text);
+}
+
+// Texts already made, by value and format. The same axes come back frame
+// after frame (a strip chart's y axis stays, its x axis slides by one), so
+// most texts are copies of one made before. Direct-mapped; a slot holds
+// format + 1, 0 while empty, and no text longer than fits (none is). Like
+// the kit, the gadget is used from one thread only.
+struct CachedText {
+    uint32_t bits;
+    uint8_t format;
+    uint8_t length;
+    char text[26];
+};
+static CachedText text_cache[256];
+
+size_t gadget_tick_text(const GadgetAxisTicks &t, float v, char *text, size_t size) {
+    const TickFormat &f = tick_format_of(t.step);
+    const auto format = static_cast<uint8_t>(&f - tick_formats + 1);
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    CachedText &slot = text_cache[((bits * 2654435761u) >> 24) ^ format];
+    if (slot.format == format && slot.bits == bits && slot.length < size) {
+        std::memcpy(text, slot.text, slot.length + 1u);
+        return slot.length;
+    }
+    const size_t n = number_text(v, f.style, f.precision, text, size);
+    if (n > 0 && n < sizeof slot.text) {
+        slot.bits = bits;
+        slot.format = format;
+        slot.length = static_cast<uint8_t>(n);
+        std::memcpy(slot.text, text, n + 1);
+    }
+    return n;
+}
+
+size_t gadget_g_text(float v, char *text, size_t size) {
+    return number_text(v, std::chars_format::general, 6, text, size);
 }
 
 GadgetAxisTicks gadget_axis_ticks(float b1, float b2, int c) {

@@ -41,6 +41,15 @@ GadgetAxisTicks gadget_axis_ticks(float b1, float b2, int c);
 // to double against the double constants.
 const char *gadget_tick_format(float step);
 
+// Writes the text of tick value v of an axis with ticks into text (size
+// bytes, terminated) and returns its length: exactly what snprintf with
+// t.format writes for v widened to double. A text that does not fit gives
+// an empty one; 32 bytes hold every tick text.
+size_t gadget_tick_text(const GadgetAxisTicks &t, float v, char *text, size_t size);
+
+// The same for printf's "%g" of v widened to double, whatever the step.
+size_t gadget_g_text(float v, char *text, size_t size);
+
 // Writes the tick values first, first + step, ... (each the single-precision
 // sum of the previous one and the step) that do not exceed hi, at most
 // `max` of them, and returns how many. The walk also stops should a value

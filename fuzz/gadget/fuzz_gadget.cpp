@@ -11,6 +11,13 @@
 // input adds at most POINTS_PER_INPUT: charts of up to that many points
 // still fill and slide, which takes every path a longer run takes; only
 // the numbers of a full chart of a larger window are left to smaller ones.
+//
+// Each axis layout (setting the axes, a strip chart's start, each point,
+// autoscaling) replaces every label, grid line and trace before it; only
+// the strip-chart record outlives it. An input lays out its axes at most
+// LAYOUTS_PER_INPUT times, which leaves room for a chart started, filled
+// with all its points and laid out anew; the operations after the last
+// layout are still run.
 #include "gadget_lib.h"
 #include "gadget_ticks.h"
 
@@ -32,11 +39,15 @@ struct Reader {
         left--;
         return *p++;
     }
+    // The next sizeof(T) bytes; those past the end read as zero.
     template <typename T>
     T raw() {
-        T v{};
         unsigned char b[sizeof(T)] = {};
-        for (auto &c : b) c = byte();
+        const size_t n = std::min(left, sizeof(T));
+        std::memcpy(b, p, n);
+        p += n;
+        left -= n;
+        T v;
         std::memcpy(&v, b, sizeof(T));
         return v;
     }
@@ -44,6 +55,7 @@ struct Reader {
 
 const OtkColor color_white{1, 1, 1}, color_grey{0.25f, 0.25f, 0.25f}, color_red{1, 0, 0};
 constexpr int POINTS_PER_INPUT = 8;  // small windows run from -4 to 35
+constexpr int LAYOUTS_PER_INPUT = 16;
 
 // Tick counts: mostly small, sometimes anything at all.
 int tick_count(Reader &r) {
@@ -85,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Reader r{data, size};
     size_t segments = 0;  // an upper bound on the trace segments on the plot
     int points_left = POINTS_PER_INPUT;
+    int layouts_left = LAYOUTS_PER_INPUT;  // an operation past them is read, not run
     for (int op = 0; op < 64 && !r.empty(); op++) {
         const int kind = r.byte() % 5;
         switch (kind) {
@@ -92,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 const int cx = tick_count(r), cy = tick_count(r);
                 const float x1 = r.raw<float>(), x2 = r.raw<float>(), y1 = r.raw<float>(),
                             y2 = r.raw<float>();
+                if (layouts_left == 0) break;
+                layouts_left--;
                 Otk_Plot_Set_Axes(plot, cx, cy, x1, x2, y1, y2, color_white, color_grey);
                 segments = 0;
                 break;
@@ -121,8 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                     Otk_Plot_Data(plot, asked, xs.get(), ys.get(), color_red);
                     segments += n;
                 } else {
-                    Otk_Plot_Data_AutoScaled(plot, asked, xs.get(), ys.get(), tick_count(r),
-                                             tick_count(r), color_red, color_white, color_grey);
+                    const int cx = tick_count(r), cy = tick_count(r);
+                    if (layouts_left == 0) break;
+                    layouts_left--;
+                    Otk_Plot_Data_AutoScaled(plot, asked, xs.get(), ys.get(), cx, cy, color_red,
+                                             color_white, color_grey);
                     segments = n;
                 }
                 break;
@@ -130,14 +148,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             case 2: {
                 const uint8_t b = r.byte();
                 const int window = b < 128 ? b % 40 - 4 : r.raw<int32_t>();
-                Otk_StripChart_Init(plot, window, r.raw<float>(), r.raw<float>(), color_white,
-                                    color_grey, color_red);
+                const float ymin = r.raw<float>(), ymax = r.raw<float>();
+                if (layouts_left == 0) break;
+                layouts_left--;
+                Otk_StripChart_Init(plot, window, ymin, ymax, color_white, color_grey, color_red);
                 segments = 0;
                 break;
             }
             case 3: {
-                const int times = std::min(r.byte() % 16, points_left);
+                const int times = std::min({r.byte() % 16, points_left, layouts_left});
                 points_left -= times;
+                layouts_left -= times;
                 for (int i = 0; i < times; i++) Otk_StripChart_AddPoint(plot, r.raw<float>());
                 segments += 64 * 16;  // a strip chart holds at most the values added
                 break;

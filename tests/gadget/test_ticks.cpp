@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -19,8 +20,8 @@ std::vector<std::string> tick_texts(const GadgetAxisTicks &t) {
     const int n = gadget_tick_values(t, v, GADGET_MAX_TICKS);
     std::vector<std::string> out;
     for (int i = 0; i < n; i++) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, t.format, static_cast<double>(v[i]));
+        char buf[32];
+        gadget_tick_text(t, v[i], buf, sizeof buf);
         out.emplace_back(buf);
     }
     return out;
@@ -90,6 +91,41 @@ TEST(GadgetTicks, FormatBoundariesFollowTheSinglePrecisionStep) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.step);
         EXPECT_STREQ(gadget_tick_format(c.step), c.format);
+    }
+}
+
+// The texts come from a formatter of their own, which must print what
+// printf prints with the axis format: ties (an odd multiple of a power of
+// two one place past the last digit rounds to even), negative zero, values
+// that round up to the next power of ten, the smallest and largest floats,
+// for every step class.
+TEST(GadgetTicks, TickTextIsWhatPrintfWrites) {
+    const float steps[] = {1, 0.5f, 0.05f, 0.005f, 0.0005f, 0.00005f, 0.000005f, 1e-7f};
+    const float values[] = {0,         -0.0f,           0.5f,       1.5f,
+                            2.5f,      0.125f,          0.375f,     -0.625f,
+                            0.0625f,   0.03125f,        0x1p-7f,    0x3p-8f,
+                            1234565,   -1234575,        9.9999995f, 99999.95f,
+                            999999.5f, 0.99999994f,     -0.95f,     0.0005f,
+                            1e-5f,     -2.98023224e-8f, 1e-4f,      123456.7f,
+                            16777215,  -33554432,       FLT_MIN,    -FLT_MIN,
+                            0x1p-149f, FLT_MAX,         -3e9f,      0.1f};
+    for (float step : steps) {
+        GadgetAxisTicks t{};
+        t.step = step;
+        t.format = gadget_tick_format(step);
+        for (float v : values) {
+            // A fixed format is only chosen for steps that keep values small.
+            if (t.format[1] == '1' && std::fabs(v) > 1e8f) continue;
+            SCOPED_TRACE(testing::Message() << t.format << " " << v);
+            char want[64], got[32];
+            std::snprintf(want, sizeof want, t.format, static_cast<double>(v));
+            EXPECT_EQ(gadget_tick_text(t, v, got, sizeof got), std::strlen(want));
+            EXPECT_STREQ(got, want);
+            if (step == 1) {
+                EXPECT_EQ(gadget_g_text(v, got, sizeof got), std::strlen(want));
+                EXPECT_STREQ(got, want);
+            }
+        }
     }
 }
 
