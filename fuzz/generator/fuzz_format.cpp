@@ -1,5 +1,10 @@
 // fuzz_format.cpp - every 8 input bytes as a double: the signal text of
 // each must be byte for byte what printf's "%lf\n" makes of it.
+//
+// An input is at most VALUES_PER_INPUT doubles: the values are checked one
+// by one, so a longer input only repeats the check, and printf of a huge
+// value writes hundreds of digits; short inputs let the fuzzer try more
+// values in its time.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +12,10 @@
 
 #include "sample_format.h"
 
+static const size_t VALUES_PER_INPUT = 16;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size > VALUES_PER_INPUT * sizeof(double)) size = VALUES_PER_INPUT * sizeof(double);
     for (size_t at = 0; at + sizeof(double) <= size; at += sizeof(double)) {
         double v;
         std::memcpy(&v, data + at, sizeof v);
