@@ -19,12 +19,11 @@ static float line_width_min = 1.f, line_width_max = 1.f;
 #endif
 
 // The colour buffers of a window are reckoned at 4 bytes a pixel for the
-// front and the back buffer each and 4 per sample for a multisample buffer
-// (measured with the software driver: 25 bytes a pixel at 4 samples, 4
-// without). A window whose buffers would need more than this is not
-// painted: 1 GiB holds those of an 8K display (7680 x 4320) even at 4
-// samples.
+// front and the back buffer each. A window whose buffers would need more
+// than this is not painted: 1 GiB holds those of an 8K display (7680 x
+// 4320) several times over.
 static const double COLOUR_BUFFER_LIMIT = 1024.0 * 1024.0 * 1024.0;
+static const double COLOUR_BYTES_PER_PIXEL = 4.0 * 2;
 // Used when the driver names no limit of its own.
 static const int FALLBACK_MAX_SIDE = 4096;
 
@@ -43,8 +42,7 @@ static void learn_drawable_limit(void) {
     for (GLint v : {viewport[0], viewport[1], renderbuffer, texture})
         if (v > 0 && (side == 0 || v < side)) side = v;
     otk_x11.max_side = side > 0 ? side : FALLBACK_MAX_SIDE;
-    const double bytes_per_pixel = 4.0 * (2 + otk_x11.samples);
-    otk_x11.max_pixels = COLOUR_BUFFER_LIMIT / bytes_per_pixel;
+    otk_x11.max_pixels = COLOUR_BUFFER_LIMIT / COLOUR_BYTES_PER_PIXEL;
 }
 
 bool otk_gl_can_paint(int width, int height) {
@@ -53,19 +51,16 @@ bool otk_gl_can_paint(int width, int height) {
 }
 
 // Everything that never changes between frames is set once: 2-D drawing
-// with no depth, no culling (glyph triangles come in either winding), and
-// multisampling on when the visual has it.
+// with no depth and no culling (glyph triangles come in either winding).
 void otk_gl_setup(void) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glDisable(GL_DITHER);
     glDisable(GL_BLEND);
-    if (otk_x11.samples > 0) glEnable(GL_MULTISAMPLE);
 
     GLfloat range[2] = {1.f, 1.f};
-    glGetFloatv(otk_x11.samples > 0 ? GL_SMOOTH_LINE_WIDTH_RANGE : GL_ALIASED_LINE_WIDTH_RANGE,
-                range);
+    glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
     if (range[0] > 0.f && range[1] >= range[0]) {
         line_width_min = range[0];
         line_width_max = range[1];

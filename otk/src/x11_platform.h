@@ -23,7 +23,6 @@ struct OtkX11State {
     // The visual chosen by the GLX half, and the window built on it.
     XVisualInfo *visual = nullptr;
     GLXFBConfig fbconfig = nullptr;
-    int samples = 0;  // multisample count of the visual, 0 if none
     Colormap colormap = 0;
     bool own_colormap = false;  // created by us (else a standard colormap)
     Window window = 0;
@@ -107,7 +106,7 @@ void otk_x11_poll_events(void);
 // starts with `name` is another extension.
 bool otk_glx_has_extension(const char *list, const char *name);
 // Checks the extension and its version, then chooses a double-buffered RGBA
-// visual (multisampled when offered). Fills otk_x11.visual/fbconfig/samples.
+// visual. Fills otk_x11.visual and otk_x11.fbconfig.
 bool otk_glx_choose_visual(void);
 // Creates the context on the window, makes it current and turns off waiting
 // for vertical sync where the driver allows it.
