@@ -1,10 +1,11 @@
 // gl_render.cpp - paints a finished draw list with OpenGL 1.x client-side
-// vertex arrays: one array for the frame, one draw call per batch, and one
-// textured quad per label picture.
+// vertex arrays: one array for the frame, one draw call per batch, and the
+// label pictures as textured quads from one texture (gl_atlas.cpp).
 #include "x11_platform.h"
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -42,6 +43,7 @@ static void learn_drawable_limit(void) {
     for (GLint v : {viewport[0], viewport[1], renderbuffer, texture})
         if (v > 0 && (side == 0 || v < side)) side = v;
     otk_x11.max_side = side > 0 ? side : FALLBACK_MAX_SIDE;
+    otk_x11.max_texture_side = texture > 0 ? texture : FALLBACK_MAX_SIDE;
     otk_x11.max_pixels = COLOUR_BUFFER_LIMIT / COLOUR_BYTES_PER_PIXEL;
 }
 
@@ -58,6 +60,7 @@ void otk_gl_setup(void) {
     glDisable(GL_LIGHTING);
     glDisable(GL_DITHER);
     glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     GLfloat range[2] = {1.f, 1.f};
     glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
@@ -80,99 +83,79 @@ void otk_gl_clear(OtkColor color) {
 }
 
 // ---------------------------------------------------------------------------
-// 2. Label pictures as textures
+// 2. Label pictures
 // ---------------------------------------------------------------------------
 
-// Each picture is uploaded once, as an alpha texture, and kept while the
-// lists keep naming it; one that a paint did not use is released after it.
-struct Texture {
-    uint32_t id;
-    GLuint name;
-    unsigned long used;
+// A label whose picture is in the atlas, waiting to be painted.
+struct Quad {
+    float x0, y0, x1, y1;
+    OtkAtlasPlace place;
+    OtkColor color;
 };
-static std::vector<Texture> textures;
-static unsigned long paints = 0;
 
-static GLuint texture_for(const OtkTextImage &image) {
-    for (Texture &t : textures)
-        if (t.id == image.id) {
-            t.used = paints;
-            return t.name;
-        }
-    if (!image.coverage || image.width <= 0 || image.height <= 0) return 0;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    if (!name) return 0;
-    try {
-        textures.push_back(Texture{image.id, name, paints});
-    } catch (...) {
-        glDeleteTextures(1, &name);
-        return 0;
-    }
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Texels land exactly on pixels: no filtering to do, no mipmaps.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // An upload the driver refuses (out of memory) leaves an incomplete
-    // texture that would paint nothing: forget it, and the label is painted
-    // from its triangles instead. Errors of earlier calls are cleared first
-    // so that only the upload's own is seen.
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, image.width, image.height, 0, GL_ALPHA,
-                 GL_UNSIGNED_BYTE, image.coverage);
-    if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &name);
-        textures.pop_back();
-        return 0;
-    }
-    return name;
-}
+// The frame's labels are painted together, in one draw with one change of
+// state, as late as the order allows: a label waits while what the list
+// paints after it lies elsewhere, since painting two things that share no
+// pixel in either order gives the same pixels; it is painted before the
+// first thing that may touch its rectangle. Both buffers keep their
+// capacity.
+static std::vector<OtkAtlasPlace> places;
+static std::vector<Quad> waiting;
 
-static void release_unused_textures(void) {
-    size_t kept = 0;
-    for (const Texture &t : textures) {
-        if (t.used == paints)
-            textures[kept++] = t;
-        else
-            glDeleteTextures(1, &t.name);
-    }
-    textures.resize(kept);
-}
-
-void otk_gl_release_textures(void) {
-    for (const Texture &t : textures) glDeleteTextures(1, &t.name);
-    textures.clear();
-    textures.shrink_to_fit();
-}
-
-// The picture's texels tinted with its colour, blended by coverage.
-static void paint_picture(const OtkTextImage &image, GLuint name) {
-    const float x0 = float(image.x), y0 = float(image.y);
-    const float x1 = x0 + float(image.width), y1 = y0 + float(image.height);
+// Each waiting picture's texels tinted with its colour, blended by coverage
+// (a texel of no coverage leaves its pixel exactly as it was).
+static void paint_waiting(void) {
+    if (waiting.empty()) return;
     glDisableClientState(GL_COLOR_ARRAY);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glColor3f(image.color.r, image.color.g, image.color.b);
     glBegin(GL_QUADS);
-    glTexCoord2f(0.f, 0.f), glVertex2f(x0, y0);
-    glTexCoord2f(1.f, 0.f), glVertex2f(x1, y0);
-    glTexCoord2f(1.f, 1.f), glVertex2f(x1, y1);
-    glTexCoord2f(0.f, 1.f), glVertex2f(x0, y1);
+    for (const Quad &q : waiting) {
+        const OtkAtlasPlace &p = q.place;
+        glColor3f(q.color.r, q.color.g, q.color.b);
+        glTexCoord2f(p.u0, p.v0), glVertex2f(q.x0, q.y0);
+        glTexCoord2f(p.u1, p.v0), glVertex2f(q.x1, q.y0);
+        glTexCoord2f(p.u1, p.v1), glVertex2f(q.x1, q.y1);
+        glTexCoord2f(p.u0, p.v1), glVertex2f(q.x0, q.y1);
+    }
     glEnd();
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
     glEnableClientState(GL_COLOR_ARRAY);
+    waiting.clear();
+}
+
+// Paints the waiting labels if vertices [first, first + count) may reach
+// into one of them. A triangle covers no pixel whose centre lies outside
+// its bounds, a line no pixel farther than half its width from its ends'
+// bounds; a margin of a pixel more keeps the test on the safe side.
+static void paint_waiting_under(const OtkVertex *v, uint32_t first, uint32_t count, float margin) {
+    if (waiting.empty() || count == 0) return;
+    float x0 = v[first].x, x1 = x0, y0 = v[first].y, y1 = y0;
+    for (uint32_t i = first + 1; i < first + count; ++i) {
+        x0 = std::fmin(x0, v[i].x), x1 = std::fmax(x1, v[i].x);
+        y0 = std::fmin(y0, v[i].y), y1 = std::fmax(y1, v[i].y);
+    }
+    margin += 1.f;
+    x0 -= margin, y0 -= margin, x1 += margin, y1 += margin;
+    for (const Quad &q : waiting)
+        // Also true when a bound is not a number.
+        if (!(x1 < q.x0 || q.x1 < x0 || y1 < q.y0 || q.y1 < y0)) {
+            paint_waiting();
+            return;
+        }
 }
 
 // ---------------------------------------------------------------------------
 // 3. Painting a list
 // ---------------------------------------------------------------------------
+
+// Vertices [first, first + count) of a triangle batch, in whole triangles.
+static void draw_triangles(const OtkVertex *v, uint32_t first, uint32_t count) {
+    if (count < 3) return;
+    paint_waiting_under(v, first, count, 0.f);
+    glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count / 3 * 3));
+}
 
 // The list is in pixels, y downwards, for the size it was built for; the
 // projection maps exactly that onto the whole window, so a list built just
@@ -189,12 +172,10 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
 
     otk_gl_clear(list.clear);
 
-    ++paints;
+    // A label without a place in the atlas is painted from its triangles.
+    const bool atlas = otk_gl_atlas_update(list, places) && places.size() == list.images.size();
     const size_t total = list.vertices.size();
-    if (total == 0) {
-        release_unused_textures();
-        return;
-    }
+    if (total == 0) return;
     const OtkVertex *v = list.vertices.data();
     glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &v->x);
     glColorPointer(3, GL_FLOAT, sizeof(OtkVertex), &v->r);
@@ -208,31 +189,37 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
             float lw = b.line_width;
             if (!(lw >= line_width_min)) lw = line_width_min;  // also catches NaN
             if (lw > line_width_max) lw = line_width_max;
+            paint_waiting_under(v, b.first, b.count, lw / 2);
             if (lw != current_width) {
                 glLineWidth(lw);
                 current_width = lw;
             }
             glDrawArrays(GL_LINES, GLint(b.first), GLsizei(b.count - b.count % 2));
-        } else {
-            // Labels inside the batch are painted as their pictures; the
-            // triangles between them as they are.
-            uint32_t at = b.first;
-            const uint32_t end = b.first + b.count;
-            for (; next_image < list.images.size() && list.images[next_image].first < end;
-                 ++next_image) {
-                const OtkTextImage &image = list.images[next_image];
-                if (image.first < at || image.count > end - image.first) continue;
-                const GLuint name = texture_for(image);
-                if (!name) continue;
-                if (image.first > at)
-                    glDrawArrays(GL_TRIANGLES, GLint(at), GLsizei((image.first - at) / 3 * 3));
-                paint_picture(image, name);
-                at = image.first + image.count;
-            }
-            if (end > at) glDrawArrays(GL_TRIANGLES, GLint(at), GLsizei((end - at) / 3 * 3));
+            continue;
         }
+        // Labels inside the batch wait to be painted as their pictures; the
+        // triangles between them are painted as they are.
+        uint32_t at = b.first;
+        const uint32_t end = b.first + b.count;
+        for (; next_image < list.images.size() && list.images[next_image].first < end;
+             ++next_image) {
+            const OtkTextImage &image = list.images[next_image];
+            if (!atlas || !places[next_image].found) continue;
+            if (image.first < at || image.count > end - image.first) continue;
+            draw_triangles(v, at, image.first - at);
+            try {
+                waiting.push_back(Quad{float(image.x), float(image.y), float(image.x + image.width),
+                                       float(image.y + image.height), places[next_image],
+                                       image.color});
+            } catch (...) {
+                // Memory ran short: this label keeps its triangles.
+                continue;
+            }
+            at = image.first + image.count;
+        }
+        draw_triangles(v, at, end - at);
     }
-    release_unused_textures();
+    paint_waiting();
 }
 
 void otk_gl_flush(void) { glFlush(); }
