@@ -125,12 +125,12 @@ static void paint_waiting(void) {
     waiting.clear();
 }
 
-// Paints the waiting labels if vertices [first, first + count) may reach
-// into one of them. A triangle covers no pixel whose centre lies outside
-// its bounds, a line no pixel farther than half its width from its ends'
-// bounds; a margin of a pixel more keeps the test on the safe side.
-static void paint_waiting_under(const OtkVertex *v, uint32_t first, uint32_t count, float margin) {
-    if (waiting.empty() || count == 0) return;
+// Whether vertices [first, first + count) may reach into a waiting label.
+// A triangle covers no pixel whose centre lies outside its bounds, a line
+// no pixel farther than half its width from its ends' bounds; a margin of
+// a pixel more keeps the test on the safe side.
+static bool reaches_waiting(const OtkVertex *v, uint32_t first, uint32_t count, float margin) {
+    if (waiting.empty() || count == 0) return false;
     float x0 = v[first].x, x1 = x0, y0 = v[first].y, y1 = y0;
     for (uint32_t i = first + 1; i < first + count; ++i) {
         x0 = std::fmin(x0, v[i].x), x1 = std::fmax(x1, v[i].x);
@@ -140,21 +140,84 @@ static void paint_waiting_under(const OtkVertex *v, uint32_t first, uint32_t cou
     x0 -= margin, y0 -= margin, x1 += margin, y1 += margin;
     for (const Quad &q : waiting)
         // Also true when a bound is not a number.
-        if (!(x1 < q.x0 || q.x1 < x0 || y1 < q.y0 || q.y1 < y0)) {
-            paint_waiting();
-            return;
-        }
+        if (!(x1 < q.x0 || q.x1 < x0 || y1 < q.y0 || q.y1 < y0)) return true;
+    return false;
+}
+
+// A label the list left without triangles whose picture cannot be painted
+// is painted from the triangles its picture keeps, in pixels from the
+// picture's corner.
+static void paint_from_triangles(const OtkTextImage &image) {
+    if (!image.triangles || image.triangle_vertices < 3) return;
+    const float x = float(image.x), y = float(image.y);
+    if (!waiting.empty()) {
+        const Quad whole{x, y, x + float(image.width), y + float(image.height), {}, {}};
+        for (const Quad &q : waiting)
+            if (!(whole.x1 + 1 < q.x0 || q.x1 < whole.x0 - 1 || whole.y1 + 1 < q.y0 ||
+                  q.y1 < whole.y0 - 1)) {
+                paint_waiting();
+                break;
+            }
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor3f(image.color.r, image.color.g, image.color.b);
+    glPushMatrix();
+    glTranslatef(x, y, 0.f);
+    glVertexPointer(2, GL_FLOAT, 0, image.triangles);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(image.triangle_vertices / 3 * 3));
+    glPopMatrix();
+    glEnableClientState(GL_COLOR_ARRAY);
 }
 
 // ---------------------------------------------------------------------------
 // 3. Painting a list
 // ---------------------------------------------------------------------------
 
-// Vertices [first, first + count) of a triangle batch, in whole triangles.
-static void draw_triangles(const OtkVertex *v, uint32_t first, uint32_t count) {
-    if (count < 3) return;
-    paint_waiting_under(v, first, count, 0.f);
-    glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count / 3 * 3));
+// The vertices of a batch not yet drawn, [from, at): a run grows over the
+// batch and is drawn with one call when something must be painted after
+// it (a waiting label its next part reaches into, a label from its own
+// triangles), or the batch ends. Labels whose pictures are painted cut
+// their triangles out of it.
+struct Run {
+    const OtkVertex *v;
+    GLenum mode;
+    uint32_t per;  // vertices per primitive
+    float margin;
+    uint32_t from, at;
+
+    void draw(void) {
+        if (at - from >= per) glDrawArrays(mode, GLint(from), GLsizei((at - from) / per * per));
+        from = at;
+    }
+    void extend(uint32_t to) {
+        if (to <= at) return;
+        if (reaches_waiting(v, at, to - at, margin)) {
+            draw();
+            paint_waiting();
+        }
+        at = to;
+    }
+    void skip(uint32_t to) {
+        draw();
+        from = at = to;
+    }
+};
+
+// A label at its place in the list: its picture waits to be painted, or,
+// when it has none in the atlas and the list no triangles, those are made.
+// false when its triangles (in the list) are to be painted as they are.
+static bool take_label(const OtkTextImage &image, const OtkAtlasPlace *place, Run *run,
+                       const OtkVertex *v) {
+    if (place && place->found) {
+        waiting.push_back(Quad{float(image.x), float(image.y), float(image.x + image.width),
+                               float(image.y + image.height), *place, image.color});
+        return true;
+    }
+    if (image.count != 0) return false;
+    if (run) run->draw();
+    paint_from_triangles(image);
+    if (v) glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &v->x);
+    return true;
 }
 
 // The list is in pixels, y downwards, for the size it was built for; the
@@ -173,52 +236,53 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
     otk_gl_clear(list.clear);
 
     // A label without a place in the atlas is painted from its triangles.
-    const bool atlas = otk_gl_atlas_update(list, places) && places.size() == list.images.size();
+    bool atlas = otk_gl_atlas_update(list, places) && places.size() == list.images.size();
+    try {
+        waiting.reserve(list.images.size());
+    } catch (...) {
+        atlas = false;
+    }
     const size_t total = list.vertices.size();
-    if (total == 0) return;
     const OtkVertex *v = list.vertices.data();
-    glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &v->x);
-    glColorPointer(3, GL_FLOAT, sizeof(OtkVertex), &v->r);
+    if (total > 0) {
+        glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &v->x);
+        glColorPointer(3, GL_FLOAT, sizeof(OtkVertex), &v->r);
+    }
 
     float current_width = -1.f;
-    size_t next_image = 0;
+    size_t next = 0;
     for (const OtkBatch &b : list.batches) {
         // A batch that reaches past the array would make GL read stray memory.
         if (b.count == 0 || b.first >= total || b.count > total - b.first) continue;
+        Run run{v, GL_TRIANGLES, 3, 0.f, b.first, b.first};
         if (b.mode == OTK_BATCH_LINES) {
             float lw = b.line_width;
             if (!(lw >= line_width_min)) lw = line_width_min;  // also catches NaN
             if (lw > line_width_max) lw = line_width_max;
-            paint_waiting_under(v, b.first, b.count, lw / 2);
             if (lw != current_width) {
                 glLineWidth(lw);
                 current_width = lw;
             }
-            glDrawArrays(GL_LINES, GLint(b.first), GLsizei(b.count - b.count % 2));
-            continue;
+            run = Run{v, GL_LINES, 2, lw / 2, b.first, b.first};
         }
-        // Labels inside the batch wait to be painted as their pictures; the
-        // triangles between them are painted as they are.
-        uint32_t at = b.first;
         const uint32_t end = b.first + b.count;
-        for (; next_image < list.images.size() && list.images[next_image].first < end;
-             ++next_image) {
-            const OtkTextImage &image = list.images[next_image];
-            if (!atlas || !places[next_image].found) continue;
-            if (image.first < at || image.count > end - image.first) continue;
-            draw_triangles(v, at, image.first - at);
-            try {
-                waiting.push_back(Quad{float(image.x), float(image.y), float(image.x + image.width),
-                                       float(image.y + image.height), places[next_image],
-                                       image.color});
-            } catch (...) {
-                // Memory ran short: this label keeps its triangles.
-                continue;
-            }
-            at = image.first + image.count;
+        // A label where the batch ends belongs to it unless its triangles
+        // begin the next one.
+        for (; next < list.images.size(); ++next) {
+            const OtkTextImage &image = list.images[next];
+            if (image.first > end || (image.first == end && image.count > 0)) break;
+            if (image.first < run.at || image.count > end - image.first) continue;
+            run.extend(image.first);
+            if (take_label(image, atlas ? &places[next] : nullptr, &run, v) && image.count)
+                run.skip(image.first + image.count);
         }
-        draw_triangles(v, at, end - at);
+        run.extend(end);
+        run.draw();
     }
+    // Labels after the last vertex (or in a list of labels alone).
+    for (; next < list.images.size(); ++next)
+        if (list.images[next].count == 0)
+            take_label(list.images[next], atlas ? &places[next] : nullptr, nullptr, v);
     paint_waiting();
 }
 

@@ -211,7 +211,19 @@ void add_label(OtkDrawList &l, int x, int y, int w, int h, uint32_t id,
                const std::vector<uint8_t> &coverage, OtkColor color, OtkColor triangles) {
     const uint32_t first = uint32_t(l.vertices.size());
     add_rect(l, float(x), float(y), float(x + w), float(y + h), triangles);
-    l.images.push_back(OtkTextImage{first, 6, x, y, w, h, id, coverage.data(), color});
+    l.images.push_back(OtkTextImage{first, 6, x, y, w, h, id, coverage.data(), color, nullptr, 0});
+}
+
+// The same label as a list leaves it when an earlier one made its picture:
+// no vertices in the list, its triangles (a rectangle of the picture's
+// size, in `color`) kept with the picture in `kept`.
+void add_known_label(OtkDrawList &l, int x, int y, int w, int h, uint32_t id,
+                     const std::vector<uint8_t> &coverage, OtkColor color,
+                     std::vector<float> &kept) {
+    const float fw = float(w), fh = float(h);
+    kept = {0, 0, fw, 0, fw, fh, 0, 0, fw, fh, 0, fh};
+    l.images.push_back(OtkTextImage{uint32_t(l.vertices.size()), 0, x, y, w, h, id, coverage.data(),
+                                    color, kept.data(), 6});
 }
 
 // Coverage full in columns [from, from + 4) of each row, none elsewhere.
@@ -281,32 +293,44 @@ TEST_F(Platform, NewPicturesKeepComingAndEachShowsItsOwnTexels) {
     }
 }
 
-// A picture the driver cannot take is painted from its triangles: one
-// wider than any texture it has, and one whose texture it refuses (told
-// that it has larger ones than it has). A refusal spoils the other labels
-// of that paint alone; the next paint has its pictures again.
+// A picture the driver cannot take is painted from its triangles, those
+// of the list or, when the list has none, those the picture keeps: one
+// wider than any texture the driver has, and one whose texture it refuses
+// (told that it has larger ones than it has). A refusal spoils the other
+// labels of that paint alone; the next paint has its pictures again.
 TEST_F(Platform, APictureTheDriverCannotTakeIsPaintedFromItsTriangles) {
     const int real_max = otk_x11.max_texture_side;
     const std::vector<uint8_t> wide(size_t(real_max) + 1, 0), small(40 * 20, 255);
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "refused" : "too wide");
-        otk_x11.max_texture_side = refused ? 4 * real_max : real_max;
-        OtkDrawList list;
-        list.reset(640, 480, OtkColor{0, 0, 0});
-        add_label(list, 100, 100, 40, 20, 7, small, {0, 1, 0}, magenta);
-        add_label(list, 10, 300, real_max + 1, 1, 8, wide, {0, 1, 0}, magenta);
-        ScreenShot s;
-        ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_refused.ppm"));
-        EXPECT_TRUE(pixel_is(s, 300, 300, 255, 0, 255));  // the wide one's triangles
-        if (refused)
-            EXPECT_TRUE(pixel_is(s, 110, 110, 255, 0, 255));
-        else
-            EXPECT_TRUE(pixel_is(s, 110, 110, 0, 255, 0));
+    std::vector<float> kept;
+    for (const bool refused : {false, true})
+        for (const bool in_list : {true, false}) {
+            SCOPED_TRACE(std::string(refused ? "refused" : "too wide") +
+                         (in_list ? ", triangles in the list" : ", triangles kept"));
+            otk_x11.max_texture_side = refused ? 4 * real_max : real_max;
+            OtkDrawList list;
+            list.reset(640, 480, OtkColor{0, 0, 0});
+            add_label(list, 100, 100, 40, 20, 7, small, {0, 1, 0}, magenta);
+            if (in_list)
+                add_label(list, 10, 300, real_max + 1, 1, 8, wide, {0, 0, 1}, magenta);
+            else
+                add_known_label(list, 10, 300, real_max + 1, 1, 8, wide, {0, 0, 1}, kept);
+            add_rect(list, 200, 290, 210, 310, {1, 1, 0});  // over the wide one
+            ScreenShot s;
+            ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_refused.ppm"));
+            if (in_list)
+                EXPECT_TRUE(pixel_is(s, 300, 300, 255, 0, 255));
+            else
+                EXPECT_TRUE(pixel_is(s, 300, 300, 0, 0, 255));
+            EXPECT_TRUE(pixel_is(s, 205, 300, 255, 255, 0));
+            if (refused)
+                EXPECT_TRUE(pixel_is(s, 110, 110, 255, 0, 255));
+            else
+                EXPECT_TRUE(pixel_is(s, 110, 110, 0, 255, 0));
 
-        list.images.pop_back();
-        ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_refused.ppm"));
-        EXPECT_TRUE(pixel_is(s, 110, 110, 0, 255, 0));
-    }
+            list.images.pop_back();
+            ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_refused.ppm"));
+            EXPECT_TRUE(pixel_is(s, 110, 110, 0, 255, 0));
+        }
     otk_x11.max_texture_side = real_max;
 }
 
