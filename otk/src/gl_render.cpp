@@ -125,17 +125,11 @@ static void paint_waiting(void) {
     waiting.clear();
 }
 
-// Whether vertices [first, first + count) may reach into a waiting label.
-// A triangle covers no pixel whose centre lies outside its bounds, a line
-// no pixel farther than half its width from its ends' bounds; a margin of
-// a pixel more keeps the test on the safe side.
-static bool reaches_waiting(const OtkVertex *v, uint32_t first, uint32_t count, float margin) {
-    if (waiting.empty() || count == 0) return false;
-    float x0 = v[first].x, x1 = x0, y0 = v[first].y, y1 = y0;
-    for (uint32_t i = first + 1; i < first + count; ++i) {
-        x0 = std::fmin(x0, v[i].x), x1 = std::fmax(x1, v[i].x);
-        y0 = std::fmin(y0, v[i].y), y1 = std::fmax(y1, v[i].y);
-    }
+// Whether anything inside [x0, x1] x [y0, y1], widened by `margin`
+// pixels, may reach into a waiting label. A triangle covers no pixel whose
+// centre lies outside its bounds, a line no pixel farther than half its
+// width from its ends' bounds; a pixel more keeps the test on the safe side.
+static bool reaches_waiting(float x0, float y0, float x1, float y1, float margin) {
     margin += 1.f;
     x0 -= margin, y0 -= margin, x1 += margin, y1 += margin;
     for (const Quad &q : waiting)
@@ -144,21 +138,24 @@ static bool reaches_waiting(const OtkVertex *v, uint32_t first, uint32_t count, 
     return false;
 }
 
+static bool reaches_waiting(const OtkVertex *v, uint32_t first, uint32_t count, float margin) {
+    if (waiting.empty() || count == 0) return false;
+    float x0 = v[first].x, x1 = x0, y0 = v[first].y, y1 = y0;
+    for (uint32_t i = first + 1; i < first + count; ++i) {
+        x0 = std::fmin(x0, v[i].x), x1 = std::fmax(x1, v[i].x);
+        y0 = std::fmin(y0, v[i].y), y1 = std::fmax(y1, v[i].y);
+    }
+    return reaches_waiting(x0, y0, x1, y1, margin);
+}
+
 // A label the list left without triangles whose picture cannot be painted
 // is painted from the triangles its picture keeps, in pixels from the
-// picture's corner.
+// picture's corner (they lie inside the picture).
 static void paint_from_triangles(const OtkTextImage &image) {
     if (!image.triangles || image.triangle_vertices < 3) return;
     const float x = float(image.x), y = float(image.y);
-    if (!waiting.empty()) {
-        const Quad whole{x, y, x + float(image.width), y + float(image.height), {}, {}};
-        for (const Quad &q : waiting)
-            if (!(whole.x1 + 1 < q.x0 || q.x1 < whole.x0 - 1 || whole.y1 + 1 < q.y0 ||
-                  q.y1 < whole.y0 - 1)) {
-                paint_waiting();
-                break;
-            }
-    }
+    if (reaches_waiting(x, y, x + float(image.width), y + float(image.height), 0.f))
+        paint_waiting();
     glDisableClientState(GL_COLOR_ARRAY);
     glColor3f(image.color.r, image.color.g, image.color.b);
     glPushMatrix();
