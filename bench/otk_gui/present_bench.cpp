@@ -136,7 +136,6 @@ int main(int argc, char **argv) {
     }
     if (!otk_x11_platform.open(640, 480)) return 1;
     otk_x11_platform.map();
-    printf("visual samples: %d\n", otk_x11.samples);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 // repaint_bench.cpp - what repainting one viewer frame costs the whole kit
 // in a 640 x 480 window on Mesa's software renderer: a full repaint (draw
-// list, submit and show), directly and through OtkUpdateCheck.
+// list, submit and show), directly and through OtkUpdateCheck, and the GL
+// calls of a repaint alone.
 //
 // The frame is the same tree bench/otk times without a display
 // (bench/support/viewer_frame.h); building it and its draw list are timed
@@ -10,7 +11,7 @@
 // threads included. A repaint is timed up to the point where the caller
 // gets control back, after an idle pause, as the viewer meets it.
 #include "otk.h"
-#include "otk_internal.h"
+#include "x11_platform.h"
 #include "viewer_frame.h"
 #include "xvfb_server.h"
 
@@ -65,6 +66,28 @@ BENCHMARK(BM_SubmitPauseShow)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// The GL calls of one repaint alone, the list built beforehand: what the
+// driver takes on the caller's thread to shade, clip and bin the frame
+// before the flush hands it to its threads (flush and swap not timed).
+static void BM_PaintCalls(benchmark::State &state) {
+    OtkObject *plot = viewer_frame::build();
+    OtkDrawList list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        otk_x11_platform.poll_events();
+        usleep(20000);
+        otk_build_draw_list(list);
+        state.ResumeTiming();
+        otk_gl_paint(list, otk_x11.width, otk_x11.height);
+        state.PauseTiming();
+        otk_gl_flush();
+        otk_glx_swap_buffers();
+        state.ResumeTiming();
+    }
+    Otk_RemoveObject(plot);
+}
+BENCHMARK(BM_PaintCalls)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same through the public loop: request, check (the throttle lets
 // every one through after the pause).

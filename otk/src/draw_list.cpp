@@ -69,6 +69,9 @@ float centre_offset(float width) { return (long(std::lround(width)) % 2) ? 0.5f 
 // ascender below (ox, oy), the top-left corner. Rotated, the text reads
 // upwards from (ox, oy), its bottom-left corner: along runs up, and the
 // glyph tops face left, the baseline one ascender right of ox.
+//
+// A label whose picture an earlier build made stands in the list as that
+// picture alone: its triangles are built only for a new picture.
 void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double along, double across,
           bool rotated) {
     // A label measured from nothing (an empty text fitted to a size) can
@@ -76,6 +79,7 @@ void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double alon
     if (!s || !*s || !std::isfinite(along) || !std::isfinite(across) || !std::isfinite(ox) ||
         !std::isfinite(oy))
         return;
+    if (otk_text_image_known(b.list, s, along, across, rotated, ox, oy, c)) return;
     const double asc = otk_font_ascender();
     const uint32_t first = uint32_t(b.list.vertices.size());
     double pen = 0.0;

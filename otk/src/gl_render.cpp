@@ -1,10 +1,11 @@
 // gl_render.cpp - paints a finished draw list with OpenGL 1.x client-side
-// vertex arrays: one array for the frame, one draw call per batch, and one
-// textured quad per label picture.
+// vertex arrays: one array for the frame, one draw call per batch, and the
+// label pictures as textured quads from one texture (gl_atlas.cpp).
 #include "x11_platform.h"
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -19,12 +20,11 @@ static float line_width_min = 1.f, line_width_max = 1.f;
 #endif
 
 // The colour buffers of a window are reckoned at 4 bytes a pixel for the
-// front and the back buffer each and 4 per sample for a multisample buffer
-// (measured with the software driver: 25 bytes a pixel at 4 samples, 4
-// without). A window whose buffers would need more than this is not
-// painted: 1 GiB holds those of an 8K display (7680 x 4320) even at 4
-// samples.
+// front and the back buffer each. A window whose buffers would need more
+// than this is not painted: 1 GiB holds those of an 8K display (7680 x
+// 4320) several times over.
 static const double COLOUR_BUFFER_LIMIT = 1024.0 * 1024.0 * 1024.0;
+static const double COLOUR_BYTES_PER_PIXEL = 4.0 * 2;
 // Used when the driver names no limit of its own.
 static const int FALLBACK_MAX_SIDE = 4096;
 
@@ -43,8 +43,8 @@ static void learn_drawable_limit(void) {
     for (GLint v : {viewport[0], viewport[1], renderbuffer, texture})
         if (v > 0 && (side == 0 || v < side)) side = v;
     otk_x11.max_side = side > 0 ? side : FALLBACK_MAX_SIDE;
-    const double bytes_per_pixel = 4.0 * (2 + otk_x11.samples);
-    otk_x11.max_pixels = COLOUR_BUFFER_LIMIT / bytes_per_pixel;
+    otk_x11.max_texture_side = texture > 0 ? texture : FALLBACK_MAX_SIDE;
+    otk_x11.max_pixels = COLOUR_BUFFER_LIMIT / COLOUR_BYTES_PER_PIXEL;
 }
 
 bool otk_gl_can_paint(int width, int height) {
@@ -53,19 +53,17 @@ bool otk_gl_can_paint(int width, int height) {
 }
 
 // Everything that never changes between frames is set once: 2-D drawing
-// with no depth, no culling (glyph triangles come in either winding), and
-// multisampling on when the visual has it.
+// with no depth and no culling (glyph triangles come in either winding).
 void otk_gl_setup(void) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glDisable(GL_DITHER);
     glDisable(GL_BLEND);
-    if (otk_x11.samples > 0) glEnable(GL_MULTISAMPLE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     GLfloat range[2] = {1.f, 1.f};
-    glGetFloatv(otk_x11.samples > 0 ? GL_SMOOTH_LINE_WIDTH_RANGE : GL_ALIASED_LINE_WIDTH_RANGE,
-                range);
+    glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
     if (range[0] > 0.f && range[1] >= range[0]) {
         line_width_min = range[0];
         line_width_max = range[1];
@@ -85,99 +83,139 @@ void otk_gl_clear(OtkColor color) {
 }
 
 // ---------------------------------------------------------------------------
-// 2. Label pictures as textures
+// 2. Label pictures
 // ---------------------------------------------------------------------------
 
-// Each picture is uploaded once, as an alpha texture, and kept while the
-// lists keep naming it; one that a paint did not use is released after it.
-struct Texture {
-    uint32_t id;
-    GLuint name;
-    unsigned long used;
+// A label whose picture is in the atlas, waiting to be painted.
+struct Quad {
+    float x0, y0, x1, y1;
+    OtkAtlasPlace place;
+    OtkColor color;
 };
-static std::vector<Texture> textures;
-static unsigned long paints = 0;
 
-static GLuint texture_for(const OtkTextImage &image) {
-    for (Texture &t : textures)
-        if (t.id == image.id) {
-            t.used = paints;
-            return t.name;
-        }
-    if (!image.coverage || image.width <= 0 || image.height <= 0) return 0;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    if (!name) return 0;
-    try {
-        textures.push_back(Texture{image.id, name, paints});
-    } catch (...) {
-        glDeleteTextures(1, &name);
-        return 0;
-    }
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Texels land exactly on pixels: no filtering to do, no mipmaps.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // An upload the driver refuses (out of memory) leaves an incomplete
-    // texture that would paint nothing: forget it, and the label is painted
-    // from its triangles instead. Errors of earlier calls are cleared first
-    // so that only the upload's own is seen.
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, image.width, image.height, 0, GL_ALPHA,
-                 GL_UNSIGNED_BYTE, image.coverage);
-    if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &name);
-        textures.pop_back();
-        return 0;
-    }
-    return name;
-}
+// The frame's labels are painted together, in one draw with one change of
+// state, as late as the order allows: a label waits while what the list
+// paints after it lies elsewhere, since painting two things that share no
+// pixel in either order gives the same pixels; it is painted before the
+// first thing that may touch its rectangle. Both buffers keep their
+// capacity.
+static std::vector<OtkAtlasPlace> places;
+static std::vector<Quad> waiting;
 
-static void release_unused_textures(void) {
-    size_t kept = 0;
-    for (const Texture &t : textures) {
-        if (t.used == paints)
-            textures[kept++] = t;
-        else
-            glDeleteTextures(1, &t.name);
-    }
-    textures.resize(kept);
-}
-
-void otk_gl_release_textures(void) {
-    for (const Texture &t : textures) glDeleteTextures(1, &t.name);
-    textures.clear();
-    textures.shrink_to_fit();
-}
-
-// The picture's texels tinted with its colour, blended by coverage.
-static void paint_picture(const OtkTextImage &image, GLuint name) {
-    const float x0 = float(image.x), y0 = float(image.y);
-    const float x1 = x0 + float(image.width), y1 = y0 + float(image.height);
+// Each waiting picture's texels tinted with its colour, blended by coverage
+// (a texel of no coverage leaves its pixel exactly as it was).
+static void paint_waiting(void) {
+    if (waiting.empty()) return;
     glDisableClientState(GL_COLOR_ARRAY);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glColor3f(image.color.r, image.color.g, image.color.b);
     glBegin(GL_QUADS);
-    glTexCoord2f(0.f, 0.f), glVertex2f(x0, y0);
-    glTexCoord2f(1.f, 0.f), glVertex2f(x1, y0);
-    glTexCoord2f(1.f, 1.f), glVertex2f(x1, y1);
-    glTexCoord2f(0.f, 1.f), glVertex2f(x0, y1);
+    for (const Quad &q : waiting) {
+        const OtkAtlasPlace &p = q.place;
+        glColor3f(q.color.r, q.color.g, q.color.b);
+        glTexCoord2f(p.u0, p.v0), glVertex2f(q.x0, q.y0);
+        glTexCoord2f(p.u1, p.v0), glVertex2f(q.x1, q.y0);
+        glTexCoord2f(p.u1, p.v1), glVertex2f(q.x1, q.y1);
+        glTexCoord2f(p.u0, p.v1), glVertex2f(q.x0, q.y1);
+    }
     glEnd();
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
+    glEnableClientState(GL_COLOR_ARRAY);
+    waiting.clear();
+}
+
+// Whether anything inside [x0, x1] x [y0, y1], widened by `margin`
+// pixels, may reach into a waiting label. A triangle covers no pixel whose
+// centre lies outside its bounds, a line no pixel farther than half its
+// width from its ends' bounds; a pixel more keeps the test on the safe side.
+static bool reaches_waiting(float x0, float y0, float x1, float y1, float margin) {
+    margin += 1.f;
+    x0 -= margin, y0 -= margin, x1 += margin, y1 += margin;
+    for (const Quad &q : waiting)
+        // Also true when a bound is not a number.
+        if (!(x1 < q.x0 || q.x1 < x0 || y1 < q.y0 || q.y1 < y0)) return true;
+    return false;
+}
+
+static bool reaches_waiting(const OtkVertex *v, uint32_t first, uint32_t count, float margin) {
+    if (waiting.empty() || count == 0) return false;
+    float x0 = v[first].x, x1 = x0, y0 = v[first].y, y1 = y0;
+    for (uint32_t i = first + 1; i < first + count; ++i) {
+        x0 = std::fmin(x0, v[i].x), x1 = std::fmax(x1, v[i].x);
+        y0 = std::fmin(y0, v[i].y), y1 = std::fmax(y1, v[i].y);
+    }
+    return reaches_waiting(x0, y0, x1, y1, margin);
+}
+
+// A label the list left without triangles whose picture cannot be painted
+// is painted from the triangles its picture keeps, in pixels from the
+// picture's corner (they lie inside the picture).
+static void paint_from_triangles(const OtkTextImage &image) {
+    if (!image.triangles || image.triangle_vertices < 3) return;
+    const float x = float(image.x), y = float(image.y);
+    if (reaches_waiting(x, y, x + float(image.width), y + float(image.height), 0.f))
+        paint_waiting();
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor3f(image.color.r, image.color.g, image.color.b);
+    glPushMatrix();
+    glTranslatef(x, y, 0.f);
+    glVertexPointer(2, GL_FLOAT, 0, image.triangles);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(image.triangle_vertices / 3 * 3));
+    glPopMatrix();
     glEnableClientState(GL_COLOR_ARRAY);
 }
 
 // ---------------------------------------------------------------------------
 // 3. Painting a list
 // ---------------------------------------------------------------------------
+
+// The vertices of a batch not yet drawn, [from, at): a run grows over the
+// batch and is drawn with one call when something must be painted after
+// it (a waiting label its next part reaches into, a label from its own
+// triangles), or the batch ends. Labels whose pictures are painted cut
+// their triangles out of it.
+struct Run {
+    const OtkVertex *v;
+    GLenum mode;
+    uint32_t per;  // vertices per primitive
+    float margin;
+    uint32_t from, at;
+
+    void draw(void) {
+        if (at - from >= per) glDrawArrays(mode, GLint(from), GLsizei((at - from) / per * per));
+        from = at;
+    }
+    void extend(uint32_t to) {
+        if (to <= at) return;
+        if (reaches_waiting(v, at, to - at, margin)) {
+            draw();
+            paint_waiting();
+        }
+        at = to;
+    }
+    void skip(uint32_t to) {
+        draw();
+        from = at = to;
+    }
+};
+
+// A label at its place in the list: its picture waits to be painted, or,
+// when it has none in the atlas and the list no triangles, those are made.
+// false when its triangles (in the list) are to be painted as they are.
+static bool take_label(const OtkTextImage &image, const OtkAtlasPlace *place, Run *run,
+                       const OtkVertex *v) {
+    if (place && place->found) {
+        waiting.push_back(Quad{float(image.x), float(image.y), float(image.x + image.width),
+                               float(image.y + image.height), *place, image.color});
+        return true;
+    }
+    if (image.count != 0) return false;
+    if (run) run->draw();
+    paint_from_triangles(image);
+    if (v) glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &v->x);
+    return true;
+}
 
 // The list is in pixels, y downwards, for the size it was built for; the
 // projection maps exactly that onto the whole window, so a list built just
@@ -194,21 +232,26 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
 
     otk_gl_clear(list.clear);
 
-    ++paints;
-    const size_t total = list.vertices.size();
-    if (total == 0) {
-        release_unused_textures();
-        return;
+    // A label without a place in the atlas is painted from its triangles.
+    bool atlas = otk_gl_atlas_update(list, places) && places.size() == list.images.size();
+    try {
+        waiting.reserve(list.images.size());
+    } catch (...) {
+        atlas = false;
     }
+    const size_t total = list.vertices.size();
     const OtkVertex *v = list.vertices.data();
-    glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &v->x);
-    glColorPointer(3, GL_FLOAT, sizeof(OtkVertex), &v->r);
+    if (total > 0) {
+        glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &v->x);
+        glColorPointer(3, GL_FLOAT, sizeof(OtkVertex), &v->r);
+    }
 
     float current_width = -1.f;
-    size_t next_image = 0;
+    size_t next = 0;
     for (const OtkBatch &b : list.batches) {
         // A batch that reaches past the array would make GL read stray memory.
         if (b.count == 0 || b.first >= total || b.count > total - b.first) continue;
+        Run run{v, GL_TRIANGLES, 3, 0.f, b.first, b.first};
         if (b.mode == OTK_BATCH_LINES) {
             float lw = b.line_width;
             if (!(lw >= line_width_min)) lw = line_width_min;  // also catches NaN
@@ -217,27 +260,27 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
                 glLineWidth(lw);
                 current_width = lw;
             }
-            glDrawArrays(GL_LINES, GLint(b.first), GLsizei(b.count - b.count % 2));
-        } else {
-            // Labels inside the batch are painted as their pictures; the
-            // triangles between them as they are.
-            uint32_t at = b.first;
-            const uint32_t end = b.first + b.count;
-            for (; next_image < list.images.size() && list.images[next_image].first < end;
-                 ++next_image) {
-                const OtkTextImage &image = list.images[next_image];
-                if (image.first < at || image.count > end - image.first) continue;
-                const GLuint name = texture_for(image);
-                if (!name) continue;
-                if (image.first > at)
-                    glDrawArrays(GL_TRIANGLES, GLint(at), GLsizei((image.first - at) / 3 * 3));
-                paint_picture(image, name);
-                at = image.first + image.count;
-            }
-            if (end > at) glDrawArrays(GL_TRIANGLES, GLint(at), GLsizei((end - at) / 3 * 3));
+            run = Run{v, GL_LINES, 2, lw / 2, b.first, b.first};
         }
+        const uint32_t end = b.first + b.count;
+        // A label where the batch ends belongs to it unless its triangles
+        // begin the next one.
+        for (; next < list.images.size(); ++next) {
+            const OtkTextImage &image = list.images[next];
+            if (image.first > end || (image.first == end && image.count > 0)) break;
+            if (image.first < run.at || image.count > end - image.first) continue;
+            run.extend(image.first);
+            if (take_label(image, atlas ? &places[next] : nullptr, &run, v) && image.count)
+                run.skip(image.first + image.count);
+        }
+        run.extend(end);
+        run.draw();
     }
-    release_unused_textures();
+    // Labels after the last vertex (or in a list of labels alone).
+    for (; next < list.images.size(); ++next)
+        if (list.images[next].count == 0)
+            take_label(list.images[next], atlas ? &places[next] : nullptr, nullptr, v);
+    paint_waiting();
 }
 
 void otk_gl_flush(void) { glFlush(); }

@@ -29,12 +29,6 @@ static const char *glx_extensions(void) {
 // 2. Choosing a framebuffer configuration
 // ---------------------------------------------------------------------------
 
-static int config_attrib(GLXFBConfig config, int attrib) {
-    int value = 0;
-    glXGetFBConfigAttrib(otk_x11.display, config, attrib, &value);
-    return value;
-}
-
 // Picks, among the configurations the server offers for these minimums, one
 // with a visual, preferring the screen's own depth (a deeper ARGB visual
 // could make the window see-through under a compositor). The server sorts
@@ -56,7 +50,6 @@ static bool pick_config(const int *attribs) {
     if (best >= 0) {
         otk_x11.fbconfig = configs[best];
         otk_x11.visual = glXGetVisualFromFBConfig(dpy, configs[best]);
-        otk_x11.samples = config_attrib(configs[best], GLX_SAMPLES);
         if (!otk_x11.visual) best = -1;
     }
     XFree(configs);

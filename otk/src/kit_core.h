@@ -151,6 +151,11 @@ double otk_text_advance(const char *text);
 // large, memory short) and the triangles must be painted as they are.
 bool otk_text_image(OtkDrawList &list, uint32_t first, uint32_t count, const char *text,
                     double along, double across, bool rotated, float ox, float oy, OtkColor color);
+// The same label's picture when an earlier build made it: then appends it
+// to list.images standing for no vertices (count 0, first at the end of
+// the list) and returns true, and the label needs no triangles.
+bool otk_text_image_known(OtkDrawList &list, const char *text, double along, double across,
+                          bool rotated, float ox, float oy, OtkColor color);
 // A new list is being built: pictures used from now on belong to it.
 void otk_text_images_new_build(void);
 // Forgets every picture (at exit).

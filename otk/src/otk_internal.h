@@ -78,17 +78,24 @@ struct OtkBatch {
 };
 
 // A label's picture, standing for its triangles: vertices [first, first +
-// count) of the list, all inside one triangle batch. A platform may paint
-// the picture in their place: `coverage` holds width x height bytes, row
-// by row from the top, 0 (none) to 255 (the whole pixel), of `color`, the
-// top-left one at pixel (x, y). Pictures of one id have the same pixels;
-// `coverage` lives until the next list is built.
+// count) of the list, all inside one triangle batch, or none (count 0)
+// when the picture was made by an earlier build and the list leaves the
+// triangles out. The label is painted after the vertices before `first`
+// and before those from first + count on. A platform paints the picture
+// in the triangles' place: `coverage` holds width x height bytes, row by
+// row from the top, 0 (none) to 255 (the whole pixel), of `color`, the
+// top-left one at pixel (x, y). One that cannot paints `triangles`
+// instead: `triangle_vertices` x, y pairs, 3 a triangle, in pixels from
+// (x, y), all of `color`. Pictures of one id have the same pixels and
+// triangles; both live until the next list is built.
 struct OtkTextImage {
     uint32_t first, count;
     int x, y, width, height;
     uint32_t id;
     const uint8_t *coverage;
     OtkColor color;
+    const float *triangles;
+    uint32_t triangle_vertices;
 };
 
 // Everything one repaint paints, in order: later batches paint over

@@ -104,6 +104,7 @@ struct Picture {
     uint32_t id = 0;
     unsigned long used = 0;  // the build that used it last
     std::vector<uint8_t> coverage;
+    std::vector<float> triangles;  // x, y pairs in pixels from the picture's top-left corner
 };
 
 // A few more than the viewer's dozen labels and a button: pictures of
@@ -140,6 +141,12 @@ bool rasterize(Picture &p, const OtkVertex *v, uint32_t count, double ox0, doubl
         cover_triangle(x, y, p.width, p.height, p.coverage.data());
     }
     for (uint8_t &c : p.coverage) c = uint8_t((unsigned(c) * 255 + SAMPLES / 2) / SAMPLES);
+    // The triangles, for a platform that cannot paint the picture.
+    p.triangles.resize(size_t(count / 3 * 3) * 2);
+    for (uint32_t i = 0; i < count / 3 * 3; ++i) {
+        p.triangles[2 * i] = float(double(v[i].x) - ox0 - x0);
+        p.triangles[2 * i + 1] = float(double(v[i].y) - oy0 - y0);
+    }
     return true;
 }
 
@@ -165,7 +172,7 @@ bool otk_text_image(OtkDrawList &list, uint32_t first, uint32_t count, const cha
 
         Picture *found = nullptr;
         for (Picture &p : *pictures)
-            if (p.key == key) {
+            if (p.id != 0 && p.key == key) {
                 found = &p;
                 break;
             }
@@ -190,13 +197,38 @@ bool otk_text_image(OtkDrawList &list, uint32_t first, uint32_t count, const cha
             found = slot;
         }
         found->used = builds;
-        list.images.push_back(OtkTextImage{first, count, int(base_x) + found->dx,
-                                           int(base_y) + found->dy, found->width, found->height,
-                                           found->id, found->coverage.data(), color});
+        list.images.push_back(
+            OtkTextImage{first, count, int(base_x) + found->dx, int(base_y) + found->dy,
+                         found->width, found->height, found->id, found->coverage.data(), color,
+                         found->triangles.data(), uint32_t(found->triangles.size() / 2)});
     } catch (...) {
         return false;
     }
     return true;
+}
+
+bool otk_text_image_known(OtkDrawList &list, const char *text, double along, double across,
+                          bool rotated, float ox, float oy, OtkColor color) {
+    if (!pictures) return false;
+    const float base_x = std::floor(ox), base_y = std::floor(oy);
+    const float frac_x = ox - base_x, frac_y = oy - base_y;
+    for (Picture &p : *pictures) {
+        const Key &k = p.key;
+        if (p.id == 0 || k.along != along || k.across != across || k.rotated != rotated ||
+            k.frac_x != frac_x || k.frac_y != frac_y || k.text != text)
+            continue;
+        try {
+            list.images.push_back(
+                OtkTextImage{uint32_t(list.vertices.size()), 0, int(base_x) + p.dx,
+                             int(base_y) + p.dy, p.width, p.height, p.id, p.coverage.data(), color,
+                             p.triangles.data(), uint32_t(p.triangles.size() / 2)});
+        } catch (...) {
+            return false;  // the label keeps its triangles
+        }
+        p.used = builds;
+        return true;
+    }
+    return false;
 }
 
 void otk_text_images_new_build(void) { ++builds; }

@@ -11,6 +11,8 @@
 #include <X11/Xlib.h>
 #include <GL/glx.h>
 
+#include <vector>
+
 // ---------------------------------------------------------------------------
 // 1. Platform state
 // ---------------------------------------------------------------------------
@@ -23,7 +25,6 @@ struct OtkX11State {
     // The visual chosen by the GLX half, and the window built on it.
     XVisualInfo *visual = nullptr;
     GLXFBConfig fbconfig = nullptr;
-    int samples = 0;  // multisample count of the visual, 0 if none
     Colormap colormap = 0;
     bool own_colormap = false;  // created by us (else a standard colormap)
     Window window = 0;
@@ -42,6 +43,7 @@ struct OtkX11State {
     // at most max_pixels.
     int max_side = 0;
     double max_pixels = 0.0;
+    int max_texture_side = 0;  // the largest texture the driver takes
 };
 
 extern OtkX11State otk_x11;
@@ -107,7 +109,7 @@ void otk_x11_poll_events(void);
 // starts with `name` is another extension.
 bool otk_glx_has_extension(const char *list, const char *name);
 // Checks the extension and its version, then chooses a double-buffered RGBA
-// visual (multisampled when offered). Fills otk_x11.visual/fbconfig/samples.
+// visual. Fills otk_x11.visual and otk_x11.fbconfig.
 bool otk_glx_choose_visual(void);
 // Creates the context on the window, makes it current and turns off waiting
 // for vertical sync where the driver allows it.
@@ -132,7 +134,23 @@ void otk_gl_clear(OtkColor color);
 void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height);
 // Hands what was painted to the renderer without waiting for it.
 void otk_gl_flush(void);
-// Releases the textures of label pictures (before the context goes).
+
+// ---------------------------------------------------------------------------
+// 7. Label pictures in one texture
+// ---------------------------------------------------------------------------
+
+// Where a picture lies in the atlas texture, in texture coordinates: its
+// top-left texel at (u0, v0), its bottom-right corner at (u1, v1).
+struct OtkAtlasPlace {
+    bool found;  // false: the label is to be painted from its triangles
+    float u0, v0, u1, v1;
+};
+// Puts every picture of `list` into the atlas that is not there yet, binds
+// it, and fills places[i] for list.images[i]. Pictures the list does not
+// name are forgotten. false when no picture can be painted from it (the
+// driver refused the texture, memory ran short).
+bool otk_gl_atlas_update(const OtkDrawList &list, std::vector<OtkAtlasPlace> &places);
+// Releases the atlas texture (before the context goes).
 void otk_gl_release_textures(void);
 
 #endif  // OTK_X11_PLATFORM_H

@@ -40,10 +40,12 @@ using DrawMemory = KitTest;
 // A request of the list's own arrays that fails ends the build with the
 // background alone; one of a label's picture leaves that label to its
 // triangles, and the picture is still whole. Either way the next build
-// with memory to spare is whole again.
+// with memory to spare is whole again. (`whole` is built twice: from the
+// second build on, a label whose picture is known has no triangles.)
 TEST_F(DrawMemory, AFailedBuildLeavesTheBackgroundAndTheNextOneIsWhole) {
     build_frame();
     OtkDrawList whole;
+    ASSERT_TRUE(otk_build_draw_list(whole));
     ASSERT_TRUE(otk_build_draw_list(whole));
     const long requests = requests_of_a_fresh_build();
     ASSERT_GT(requests, 2);
@@ -56,8 +58,11 @@ TEST_F(DrawMemory, AFailedBuildLeavesTheBackgroundAndTheNextOneIsWhole) {
         EXPECT_EQ(l.width, 640);
         EXPECT_EQ(l.height, 480);
         if (built) {
-            EXPECT_EQ(l.vertices.size(), whole.vertices.size());
-            EXPECT_EQ(l.batches.size(), whole.batches.size());
+            // Every label is there, as its picture or as its triangles.
+            EXPECT_LE(l.images.size(), whole.images.size());
+            EXPECT_EQ(l.images.size() == whole.images.size(),
+                      l.vertices.size() == whole.vertices.size());
+            EXPECT_GE(l.vertices.size(), whole.vertices.size());
         } else {
             ++failed_builds;
             EXPECT_TRUE(l.vertices.empty());

@@ -92,9 +92,20 @@ TEST_F(TextImage, LabelsKeepTheirPictureFromOneRepaintToTheNext) {
         EXPECT_GE(v.y, float(first.y));
         EXPECT_LE(v.y, float(first.y + first.height));
     }
+    // It keeps the triangles, from its corner, for a platform that cannot
+    // paint it.
+    ASSERT_EQ(first.triangle_vertices, first.count);
+    for (uint32_t i = 0; i < first.count; ++i) {
+        EXPECT_NEAR(first.triangles[2 * i] + float(first.x), l.vertices[i].x, 1e-3f) << i;
+        EXPECT_NEAR(first.triangles[2 * i + 1] + float(first.y), l.vertices[i].y, 1e-3f) << i;
+    }
+    // Known, the label is its picture alone.
     const OtkTextImage again = picture(l);
     EXPECT_EQ(again.id, first.id);
     EXPECT_EQ(again.x, first.x);
+    EXPECT_EQ(again.count, 0u);
+    EXPECT_TRUE(l.vertices.empty());
+    EXPECT_EQ(again.triangle_vertices, first.triangle_vertices);
 
     Otk_Modify_Text_Position(t, 30 + 100.f / 64, 60);  // ten pixels right
     const OtkTextImage moved = picture(l);

@@ -121,8 +121,8 @@ TEST_F(Kit, WindowIs640By480AndShowsPanelLineAndBoxWhereTheyBelong) {
     EXPECT_FALSE(near(s.at(512, 144), 0, 255, 0));
 }
 
-// Text drawn through a multisampled visual has edge pixels between the
-// text's colour and the background; without anti-aliasing there are none.
+// Anti-aliased text has edge pixels between the text's colour and the
+// background; without anti-aliasing there are none.
 TEST_F(Kit, LabelTextIsDrawnAndAntiAliased) {
     start(build_scene);
     auto label_pixels = [](const ScreenShot &s, int *full, int *partial) {

@@ -202,6 +202,139 @@ TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
     EXPECT_TRUE(pump_until([] { return rec.resizes.back() == std::make_pair(640, 480); }));
 }
 
+namespace {
+
+// A label: its triangles (a rectangle of `triangles` over the picture's
+// place, so that a label painted from its triangles shows that colour)
+// and its picture, `coverage` of `color`. The coverage must outlive the
+// paint.
+void add_label(OtkDrawList &l, int x, int y, int w, int h, uint32_t id,
+               const std::vector<uint8_t> &coverage, OtkColor color, OtkColor triangles) {
+    const uint32_t first = uint32_t(l.vertices.size());
+    add_rect(l, float(x), float(y), float(x + w), float(y + h), triangles);
+    l.images.push_back(OtkTextImage{first, 6, x, y, w, h, id, coverage.data(), color, nullptr, 0});
+}
+
+// The same label as a list leaves it when an earlier one made its picture:
+// no vertices in the list, its triangles (a rectangle of the picture's
+// size, in `color`) kept with the picture in `kept`.
+void add_known_label(OtkDrawList &l, int x, int y, int w, int h, uint32_t id,
+                     const std::vector<uint8_t> &coverage, OtkColor color,
+                     std::vector<float> &kept) {
+    const float fw = float(w), fh = float(h);
+    kept = {0, 0, fw, 0, fw, fh, 0, 0, fw, fh, 0, fh};
+    l.images.push_back(OtkTextImage{uint32_t(l.vertices.size()), 0, x, y, w, h, id, coverage.data(),
+                                    color, kept.data(), 6});
+}
+
+// Coverage full in columns [from, from + 4) of each row, none elsewhere.
+std::vector<uint8_t> stripe(int w, int h, int from) {
+    std::vector<uint8_t> c(size_t(w) * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = from; x < from + 4 && x < w; ++x) c[size_t(y) * size_t(w) + size_t(x)] = 255;
+    return c;
+}
+
+const OtkColor magenta{1, 0, 1};
+
+}  // namespace
+
+// Pictures show their coverage in their colour, blended over what lies
+// below; whatever the list paints after a label covers it, even with the
+// labels painted together.
+TEST_F(Platform, LabelPicturesPaintInTheListsOrder) {
+    const std::vector<uint8_t> full(40 * 20, 255), half(40 * 20, 128);
+    OtkDrawList list;
+    list.reset(640, 480, OtkColor{0, 0, 0});
+    add_rect(list, 90, 90, 120, 130, {1, 0, 0});
+    add_label(list, 100, 100, 40, 20, 1, full, {0, 1, 0}, magenta);  // over the red
+    add_label(list, 300, 100, 40, 20, 2, half, {1, 1, 1}, magenta);  // half covered
+    add_label(list, 100, 300, 40, 20, 3, full, {0, 0, 1}, magenta);  // nothing over it
+    add_rect(list, 130, 110, 150, 130, {1, 1, 0});                   // over label 1
+    add_line(list, 290, 110.5f, 350, 110.5f, 1, {0, 1, 1});          // across label 2
+    add_label(list, 100, 310, 40, 20, 3, full, {1, 1, 1}, magenta);  // over label 3
+    ScreenShot s;
+    ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_labels.ppm"));
+    EXPECT_TRUE(pixel_is(s, 105, 105, 0, 255, 0));    // label 1 over the red rectangle
+    EXPECT_TRUE(pixel_is(s, 95, 105, 255, 0, 0));     // the red beside it
+    EXPECT_TRUE(pixel_is(s, 135, 115, 255, 255, 0));  // the later square over label 1
+    EXPECT_TRUE(pixel_is(s, 135, 105, 0, 255, 0));
+    EXPECT_TRUE(pixel_is(s, 320, 105, 128, 128, 128));  // half coverage
+    EXPECT_TRUE(pixel_is(s, 320, 110, 0, 255, 255));    // the later line over label 2
+    EXPECT_TRUE(pixel_is(s, 120, 305, 0, 0, 255));      // label 3 alone
+    EXPECT_TRUE(pixel_is(s, 120, 315, 255, 255, 255));  // its later copy over it
+    EXPECT_TRUE(pixel_is(s, 141, 305, 0, 0, 0));        // nothing past a picture
+}
+
+// Frame after frame of new pictures, one larger than the texture starts
+// with, more than ever fit at once: each is painted from its own texels.
+TEST_F(Platform, NewPicturesKeepComingAndEachShowsItsOwnTexels) {
+    uint32_t id = 100;
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        const bool big = frame == 20;
+        const int w = big ? 600 : 90, h = big ? 300 : 50;
+        std::vector<std::vector<uint8_t>> coverage;
+        for (int k = 0; k < 6; ++k)
+            coverage.push_back(stripe(w, h, (frame * 7 + k * 13) % (w - 4)));
+        OtkDrawList list;
+        list.reset(640, 480, OtkColor{0, 0, 0});
+        for (int k = 0; k < 6; ++k)
+            add_label(list, big ? 20 : 10 + 100 * k, big ? 10 + 30 * k : 200, w, h, ++id,
+                      coverage[size_t(k)], {0, 1, 0}, magenta);
+        ScreenShot s;
+        ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_pictures.ppm"));
+        // The big pictures overlap: only the last is checked whole.
+        for (int k = big ? 5 : 0; k < 6; ++k) {
+            const int x = big ? 20 : 10 + 100 * k, y = big ? 10 + 30 * k : 200;
+            const int from = (frame * 7 + k * 13) % (w - 4);
+            EXPECT_TRUE(pixel_is(s, x + from + 1, y + h / 2, 0, 255, 0)) << k;
+            EXPECT_TRUE(pixel_is(s, x + (from + 6) % w, y + h / 2, 0, 0, 0)) << k;
+        }
+    }
+}
+
+// A picture the driver cannot take is painted from its triangles, those
+// of the list or, when the list has none, those the picture keeps: one
+// wider than any texture the driver has, and one whose texture it refuses
+// (told that it has larger ones than it has). A refusal spoils the other
+// labels of that paint alone; the next paint has its pictures again.
+TEST_F(Platform, APictureTheDriverCannotTakeIsPaintedFromItsTriangles) {
+    const int real_max = otk_x11.max_texture_side;
+    const std::vector<uint8_t> wide(size_t(real_max) + 1, 0), small(40 * 20, 255);
+    std::vector<float> kept;
+    for (const bool refused : {false, true})
+        for (const bool in_list : {true, false}) {
+            SCOPED_TRACE(std::string(refused ? "refused" : "too wide") +
+                         (in_list ? ", triangles in the list" : ", triangles kept"));
+            otk_x11.max_texture_side = refused ? 4 * real_max : real_max;
+            OtkDrawList list;
+            list.reset(640, 480, OtkColor{0, 0, 0});
+            add_label(list, 100, 100, 40, 20, 7, small, {0, 1, 0}, magenta);
+            if (in_list)
+                add_label(list, 10, 300, real_max + 1, 1, 8, wide, {0, 0, 1}, magenta);
+            else
+                add_known_label(list, 10, 300, real_max + 1, 1, 8, wide, {0, 0, 1}, kept);
+            add_rect(list, 200, 290, 210, 310, {1, 1, 0});  // over the wide one
+            ScreenShot s;
+            ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_refused.ppm"));
+            if (in_list)
+                EXPECT_TRUE(pixel_is(s, 300, 300, 255, 0, 255));
+            else
+                EXPECT_TRUE(pixel_is(s, 300, 300, 0, 0, 255));
+            EXPECT_TRUE(pixel_is(s, 205, 300, 255, 255, 0));
+            if (refused)
+                EXPECT_TRUE(pixel_is(s, 110, 110, 255, 0, 255));
+            else
+                EXPECT_TRUE(pixel_is(s, 110, 110, 0, 255, 0));
+
+            list.images.pop_back();
+            ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_refused.ppm"));
+            EXPECT_TRUE(pixel_is(s, 110, 110, 0, 255, 0));
+        }
+    otk_x11.max_texture_side = real_max;
+}
+
 // ---------------------------------------------------------------------------
 // 4. Events
 // ---------------------------------------------------------------------------
