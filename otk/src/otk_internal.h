@@ -141,7 +141,7 @@ struct OtkPlatform {
     // call of section 3.
     void (*poll_events)(void);
     // Paints the list and hands it to the renderer without waiting for it
-    // to be drawn; it appears at the next show (or present, or close), so
+    // to be drawn; it appears at the next show (or at close), so
     // a renderer with threads of its own draws it while the caller goes on.
     void (*submit)(const OtkDrawList &list);
     // Shows the frame submitted last if it is not on the screen yet.
