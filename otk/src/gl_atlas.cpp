@@ -8,6 +8,11 @@
 // smallest side (FIRST_SIDE or a power of two above, up to the driver's
 // limit) that holds them all. The viewer's dozen labels fill a small part
 // of the first side, so that happens only when the window is resized.
+//
+// The top-left corner of every texture holds a small block of full
+// coverage that no picture ever takes: geometry without a picture samples
+// it, so that the whole frame is painted with one GL state (texturing and
+// blending on) and the driver builds its drawing code once.
 #include "x11_platform.h"
 
 #include <GL/gl.h>
@@ -23,6 +28,10 @@ constexpr int FIRST_SIDE = 512;
 // left empty: a sample that falls just outside a picture (a list stretched
 // over a window of another size) reads nothing, never a neighbour's texels.
 constexpr int BORDER = 1;
+// The opaque block is 2 x 2 texels at (0, 0); its centre is a corner
+// shared by its four texels, so a nearest sample there reads one of them
+// whichever way the driver rounds.
+constexpr int OPAQUE_SIDE = 2;
 
 struct Entry {
     uint32_t id;
@@ -43,10 +52,14 @@ struct Packer {
     std::vector<Shelf> shelves;
     int top = 0;  // first row below every shelf
 
+    // Every texture of a side keeps the opaque block first, so packing
+    // anew (and trying a side) always leaves it where it is.
     void reset(int s) {
         side = s;
         shelves.clear();
         top = 0;
+        int x, y;
+        if (s >= OPAQUE_SIDE) place(OPAQUE_SIDE, OPAQUE_SIDE, &x, &y);
     }
     // A block of w x h texels goes on the lowest shelf that holds it, so
     // that the tall shelves stay for the tall blocks; a new shelf opens
@@ -158,6 +171,10 @@ bool repack(const OtkDrawList &list) {
         drain_errors();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, s, s, 0, GL_ALPHA, GL_UNSIGNED_BYTE, nullptr);
         if (glGetError() != GL_NO_ERROR) return false;
+        const uint8_t opaque[OPAQUE_SIDE * OPAQUE_SIDE] = {255, 255, 255, 255};
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, OPAQUE_SIDE, OPAQUE_SIDE, GL_ALPHA,
+                        GL_UNSIGNED_BYTE, opaque);
+        if (glGetError() != GL_NO_ERROR) return false;
     }
     packer.reset(s);
     for (const OtkTextImage *im : order)
@@ -194,7 +211,10 @@ bool otk_gl_atlas_update(const OtkDrawList &list, std::vector<OtkAtlasPlace> &pl
             if (std::find(homeless.begin(), homeless.end(), im.id) != homeless.end()) continue;
             if (!add(im)) no_room = true;
         }
-        if (no_room && !repack(list)) {
+        // A texture without storage (the first paint, or one after a
+        // refusal) is made even for a list without pictures: the frame's
+        // other geometry samples its opaque block.
+        if ((no_room || packer.side == 0) && !repack(list)) {
             entries.clear();
             return false;
         }
@@ -218,6 +238,12 @@ bool otk_gl_atlas_update(const OtkDrawList &list, std::vector<OtkAtlasPlace> &pl
                                  [](const Entry &e) { return e.used != paints; }),
                   entries.end());
     return true;
+}
+
+void otk_gl_atlas_opaque(float *u, float *v) {
+    const float c = packer.side > 0 ? float(OPAQUE_SIDE / 2) / float(packer.side) : 0.f;
+    *u = c;
+    *v = c;
 }
 
 void otk_gl_release_textures(void) {

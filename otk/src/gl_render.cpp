@@ -1,6 +1,14 @@
 // gl_render.cpp - paints a finished draw list with OpenGL 1.x client-side
 // vertex arrays: one array for the frame, one draw call per batch, and the
 // label pictures as textured quads from one texture (gl_atlas.cpp).
+//
+// While the atlas is there the whole frame is painted with one GL state,
+// texturing and blending on, and one vertex layout (position, colour,
+// texture coordinate): geometry without a picture samples the atlas's
+// opaque block, which leaves its colour exactly as it is and blends
+// nothing in. A software driver then builds its drawing code once instead
+// of once for the geometry and again for the labels. Without the atlas
+// both stay off and the labels are painted from their triangles.
 #include "x11_platform.h"
 
 #include <GL/gl.h>
@@ -93,35 +101,67 @@ struct Quad {
     OtkColor color;
 };
 
+struct TexCoord {
+    float u, v;
+};
+
+// Texture coordinates parallel to the list's vertices, every one the opaque
+// block's; filled anew only when that moves (the atlas changed its side)
+// or the list grows. Keeps its capacity.
+static std::vector<TexCoord> list_texcoords;
+static TexCoord filled_with{-1.f, -1.f};
+// The list's vertices while it is painted: the arrays point back there
+// after a draw from elsewhere. Null when it has none.
+static const OtkVertex *list_vertices = nullptr;
+// The opaque block's coordinate in this paint.
+static TexCoord opaque{0.f, 0.f};
+
+static void point_arrays_at_list(void) {
+    if (!list_vertices) return;
+    glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &list_vertices->x);
+    glColorPointer(3, GL_FLOAT, sizeof(OtkVertex), &list_vertices->r);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(TexCoord), list_texcoords.data());
+}
+
 // The frame's labels are painted together, in one draw with one change of
 // state, as late as the order allows: a label waits while what the list
 // paints after it lies elsewhere, since painting two things that share no
 // pixel in either order gives the same pixels; it is painted before the
-// first thing that may touch its rectangle. Both buffers keep their
-// capacity.
+// first thing that may touch its rectangle. The buffers keep their
+// capacity; the two quad arrays have room for every label of the list
+// before it is painted, so filling them cannot fail.
 static std::vector<OtkAtlasPlace> places;
 static std::vector<Quad> waiting;
+// The waiting quads as two triangles each, in the layout of the list's
+// arrays (the driver keys its drawing code on the layout).
+static std::vector<OtkVertex> quad_vertices;
+static std::vector<TexCoord> quad_texcoords;
 
 // Each waiting picture's texels tinted with its colour, blended by coverage
 // (a texel of no coverage leaves its pixel exactly as it was).
+// Labels wait only while the atlas is there, so the state is already on.
 static void paint_waiting(void) {
     if (waiting.empty()) return;
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBegin(GL_QUADS);
+    quad_vertices.clear();
+    quad_texcoords.clear();
     for (const Quad &q : waiting) {
         const OtkAtlasPlace &p = q.place;
-        glColor3f(q.color.r, q.color.g, q.color.b);
-        glTexCoord2f(p.u0, p.v0), glVertex2f(q.x0, q.y0);
-        glTexCoord2f(p.u1, p.v0), glVertex2f(q.x1, q.y0);
-        glTexCoord2f(p.u1, p.v1), glVertex2f(q.x1, q.y1);
-        glTexCoord2f(p.u0, p.v1), glVertex2f(q.x0, q.y1);
+        const float r = q.color.r, g = q.color.g, b = q.color.b;
+        const OtkVertex c[4] = {{q.x0, q.y0, r, g, b},
+                                {q.x1, q.y0, r, g, b},
+                                {q.x1, q.y1, r, g, b},
+                                {q.x0, q.y1, r, g, b}};
+        const TexCoord t[4] = {{p.u0, p.v0}, {p.u1, p.v0}, {p.u1, p.v1}, {p.u0, p.v1}};
+        for (int i : {0, 1, 2, 0, 2, 3}) {
+            quad_vertices.push_back(c[i]);
+            quad_texcoords.push_back(t[i]);
+        }
     }
-    glEnd();
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &quad_vertices.data()->x);
+    glColorPointer(3, GL_FLOAT, sizeof(OtkVertex), &quad_vertices.data()->r);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(TexCoord), quad_texcoords.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(quad_vertices.size()));
+    point_arrays_at_list();
     waiting.clear();
 }
 
@@ -150,19 +190,26 @@ static bool reaches_waiting(const OtkVertex *v, uint32_t first, uint32_t count, 
 
 // A label the list left without triangles whose picture cannot be painted
 // is painted from the triangles its picture keeps, in pixels from the
-// picture's corner (they lie inside the picture).
-static void paint_from_triangles(const OtkTextImage &image) {
+// picture's corner (they lie inside the picture). With the atlas there
+// they sample its opaque block through the current coordinate (the list's
+// coordinate array may be shorter than they are).
+static void paint_from_triangles(const OtkTextImage &image, bool atlas) {
     if (!image.triangles || image.triangle_vertices < 3) return;
     const float x = float(image.x), y = float(image.y);
     if (reaches_waiting(x, y, x + float(image.width), y + float(image.height), 0.f))
         paint_waiting();
     glDisableClientState(GL_COLOR_ARRAY);
+    if (atlas) {
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoord2f(opaque.u, opaque.v);
+    }
     glColor3f(image.color.r, image.color.g, image.color.b);
     glPushMatrix();
     glTranslatef(x, y, 0.f);
     glVertexPointer(2, GL_FLOAT, 0, image.triangles);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(image.triangle_vertices / 3 * 3));
     glPopMatrix();
+    if (atlas) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
 }
 
@@ -204,7 +251,7 @@ struct Run {
 // when it has none in the atlas and the list no triangles, those are made.
 // false when its triangles (in the list) are to be painted as they are.
 static bool take_label(const OtkTextImage &image, const OtkAtlasPlace *place, Run *run,
-                       const OtkVertex *v) {
+                       bool atlas) {
     if (place && place->found) {
         waiting.push_back(Quad{float(image.x), float(image.y), float(image.x + image.width),
                                float(image.y + image.height), *place, image.color});
@@ -212,8 +259,8 @@ static bool take_label(const OtkTextImage &image, const OtkAtlasPlace *place, Ru
     }
     if (image.count != 0) return false;
     if (run) run->draw();
-    paint_from_triangles(image);
-    if (v) glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &v->x);
+    paint_from_triangles(image, atlas);
+    point_arrays_at_list();
     return true;
 }
 
@@ -234,17 +281,30 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
 
     // A label without a place in the atlas is painted from its triangles.
     bool atlas = otk_gl_atlas_update(list, places) && places.size() == list.images.size();
+    const size_t total = list.vertices.size();
     try {
         waiting.reserve(list.images.size());
+        quad_vertices.reserve(6 * list.images.size());
+        quad_texcoords.reserve(6 * list.images.size());
+        if (atlas) {
+            otk_gl_atlas_opaque(&opaque.u, &opaque.v);
+            if (opaque.u != filled_with.u || opaque.v != filled_with.v) {
+                list_texcoords.assign(list_texcoords.size(), opaque);
+                filled_with = opaque;
+            }
+            if (list_texcoords.size() < total) list_texcoords.resize(total, opaque);
+        }
     } catch (...) {
         atlas = false;
     }
-    const size_t total = list.vertices.size();
     const OtkVertex *v = list.vertices.data();
-    if (total > 0) {
-        glVertexPointer(2, GL_FLOAT, sizeof(OtkVertex), &v->x);
-        glColorPointer(3, GL_FLOAT, sizeof(OtkVertex), &v->r);
+    list_vertices = total > 0 ? v : nullptr;
+    if (atlas) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
     }
+    point_arrays_at_list();
 
     float current_width = -1.f;
     size_t next = 0;
@@ -270,7 +330,7 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
             if (image.first > end || (image.first == end && image.count > 0)) break;
             if (image.first < run.at || image.count > end - image.first) continue;
             run.extend(image.first);
-            if (take_label(image, atlas ? &places[next] : nullptr, &run, v) && image.count)
+            if (take_label(image, atlas ? &places[next] : nullptr, &run, atlas) && image.count)
                 run.skip(image.first + image.count);
         }
         run.extend(end);
@@ -279,8 +339,14 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
     // Labels after the last vertex (or in a list of labels alone).
     for (; next < list.images.size(); ++next)
         if (list.images[next].count == 0)
-            take_label(list.images[next], atlas ? &places[next] : nullptr, nullptr, v);
+            take_label(list.images[next], atlas ? &places[next] : nullptr, nullptr, atlas);
     paint_waiting();
+    if (atlas) {
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    list_vertices = nullptr;
 }
 
 void otk_gl_flush(void) { glFlush(); }

@@ -150,6 +150,10 @@ struct OtkAtlasPlace {
 // name are forgotten. false when no picture can be painted from it (the
 // driver refused the texture, memory ran short).
 bool otk_gl_atlas_update(const OtkDrawList &list, std::vector<OtkAtlasPlace> &places);
+// The texture coordinate of a block of full coverage in the atlas, valid
+// after otk_gl_atlas_update returned true: a nearest sample there reads
+// 255, so geometry painted with it through the atlas keeps its colour.
+void otk_gl_atlas_opaque(float *u, float *v);
 // Releases the atlas texture (before the context goes).
 void otk_gl_release_textures(void);
 
