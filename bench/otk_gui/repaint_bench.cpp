@@ -24,9 +24,10 @@
 // 1. Benchmarks
 // ---------------------------------------------------------------------------
 
-// The full repaint: draw list, submit and show at once, after a 20 ms pause with
-// the server idle (the viewer repaints every few tens of milliseconds).
-static void BM_FullRepaint(benchmark::State &state) {
+// One repaint after a 20 ms pause with the server idle (the viewer
+// repaints every few tens of milliseconds): draw list and submit, then,
+// after `pause_us` more (not timed; the renderer draws meanwhile), the show.
+static void repaint_after_pause(benchmark::State &state, useconds_t pause_us) {
     OtkObject *plot = viewer_frame::build();
     OtkDrawList list;
     for (auto _ : state) {
@@ -36,32 +37,23 @@ static void BM_FullRepaint(benchmark::State &state) {
         state.ResumeTiming();
         otk_build_draw_list(list);
         otk_x11_platform.submit(list);
+        if (pause_us > 0) {
+            state.PauseTiming();
+            usleep(pause_us);
+            state.ResumeTiming();
+        }
         otk_x11_platform.show();
     }
     Otk_RemoveObject(plot);
 }
+
+// The full repaint: shown at once, so the caller waits for the drawing.
+static void BM_FullRepaint(benchmark::State &state) { repaint_after_pause(state, 0); }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// The repaint as the kit makes it: build and submit, the viewer's 5 ms
-// pause (not timed; the renderer draws meanwhile), then the show at the
-// next check. What is timed is what the caller waits for.
-static void BM_SubmitPauseShow(benchmark::State &state) {
-    OtkObject *plot = viewer_frame::build();
-    OtkDrawList list;
-    for (auto _ : state) {
-        state.PauseTiming();
-        otk_x11_platform.poll_events();
-        usleep(20000);
-        state.ResumeTiming();
-        otk_build_draw_list(list);
-        otk_x11_platform.submit(list);
-        state.PauseTiming();
-        usleep(5000);
-        state.ResumeTiming();
-        otk_x11_platform.show();
-    }
-    Otk_RemoveObject(plot);
-}
+// The repaint as the kit makes it: submitted, then shown at the next check
+// after the viewer's 5 ms pause. What is timed is what the caller waits for.
+static void BM_SubmitPauseShow(benchmark::State &state) { repaint_after_pause(state, 5000); }
 BENCHMARK(BM_SubmitPauseShow)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
