@@ -5,7 +5,7 @@
 //                           measured, fitted and moved), then remove it
 //   BM_BuildDrawList        the draw list of that tree and the Exit button
 // The viewer pauses 5 ms per frame; compare these with that.
-#include "otk_internal.h"
+#include "platform_seam.h"
 #include "viewer_frame.h"
 
 #include <benchmark/benchmark.h>

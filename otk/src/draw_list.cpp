@@ -4,7 +4,7 @@
 // children oldest first (its list holds the newest first), so newer objects
 // paint over older ones; hidden lists are never painted. Positions become
 // pixels of the current window size, so the content scales with the window.
-#include "kit_core.h"
+#include "core_private.h"
 
 #include <cmath>
 

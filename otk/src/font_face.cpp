@@ -1,6 +1,6 @@
 // font_face.cpp - the kit's one font: found with fontconfig, read with
 // FreeType, measured and outlined in em units without any display.
-#include "kit_core.h"
+#include "core_private.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

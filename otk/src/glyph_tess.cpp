@@ -2,7 +2,7 @@
 // tessellator. The tessellator is plain computation: it needs no display
 // and no GL context, so this works headless too. This is the only file of
 // the kit's logic that includes a GL header.
-#include "kit_core.h"
+#include "core_private.h"
 
 #include <GL/glu.h>
 

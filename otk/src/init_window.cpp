@@ -1,6 +1,6 @@
 // init_window.cpp - OtkInitWindow, the one place that names the X11
 // platform, so that headless programs link without it.
-#include "kit_core.h"
+#include "core_private.h"
 #include "x11_platform.h"
 
 void OtkInitWindow(int width, int height, int argc, char **argv) {

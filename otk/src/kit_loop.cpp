@@ -1,6 +1,6 @@
 // kit_loop.cpp - start-up, the event/repaint loop and the event interface
 // the platforms call.
-#include "kit_core.h"
+#include "core_private.h"
 
 #include <cstdio>
 #include <cstdlib>

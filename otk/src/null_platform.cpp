@@ -1,7 +1,7 @@
 // null_platform.cpp - the platform with no display: it opens at once, has
 // no events and paints nothing, so the whole of the kit's logic runs in a
 // test or on a machine without a window system.
-#include "otk_internal.h"
+#include "platform_seam.h"
 
 static bool null_open(int, int) { return true; }
 static void null_map(void) {}

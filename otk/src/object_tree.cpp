@@ -4,7 +4,7 @@
 // Invariants: an object is in at most one list, its parent's `children`
 // (is_hidden false) or `hidden` (is_hidden true); parent is null exactly
 // when it is in neither. Extents always follow from the positions.
-#include "kit_core.h"
+#include "core_private.h"
 
 #include <cstdlib>
 #include <cstring>

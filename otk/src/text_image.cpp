@@ -9,7 +9,7 @@
 // smoother edges than 4x multisampling did. The viewer paints the same
 // dozen labels at the same places frame after frame, so nearly every
 // lookup finds its picture.
-#include "kit_core.h"
+#include "core_private.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 // with A the sum of the advances in em. Both are computed in double from the
 // same fixed factors and rounded once, so W is proportional to
 // scale * stretch and H to scale / stretch to the last bit that float allows.
-#include "kit_core.h"
+#include "core_private.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // x11_platform.h - shared state and internal calls of the X11/GLX platform.
 //
 // Only the files of this platform include X or GL headers. They talk to the
-// kit's logic through otk_internal.h alone: the platform table they fill in
+// kit's logic through platform_seam.h alone: the platform table they fill in
 // and the event interface they call.
 #ifndef OTK_X11_PLATFORM_H
 #define OTK_X11_PLATFORM_H
 
-#include "otk_internal.h"
+#include "platform_seam.h"
 
 #include <X11/Xlib.h>
 #include <GL/glx.h>

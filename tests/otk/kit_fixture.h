@@ -4,7 +4,7 @@
 #ifndef TESTS_OTK_KIT_FIXTURE_H
 #define TESTS_OTK_KIT_FIXTURE_H
 
-#include "kit_core.h"
+#include "core_private.h"
 
 #include "child_process.h"
 #include "headless_kit.h"

@@ -7,7 +7,7 @@
 //
 // Convert it to look at it, e.g. `convert otk_gui_showcase.ppm x.png`.
 #include "otk.h"
-#include "otk_internal.h"
+#include "platform_seam.h"
 #include "child_process.h"
 #include "gui_test.h"
 

@@ -9,7 +9,7 @@
 
 #include "child_process.h"
 #include "otk.h"
-#include "otk_internal.h"
+#include "platform_seam.h"
 #include "gui_test.h"
 #include "window_test.h"
 

@@ -1,11 +1,11 @@
-// otk_internal.h - the seam between the kit's logic and its platforms.
+// platform_seam.h - the seam between the kit's logic and its platforms.
 //
 // The logic (object tree, text, layout, draw-list building, the repaint
 // throttle) includes no X or GL header. A platform turns window-system
 // events into calls of section 3 and never calls user callbacks itself;
 // it paints a finished draw list and knows nothing of objects.
-#ifndef OTK_INTERNAL_H
-#define OTK_INTERNAL_H
+#ifndef OTK_PLATFORM_SEAM_H
+#define OTK_PLATFORM_SEAM_H
 
 #include "otk.h"
 
@@ -213,4 +213,4 @@ extern const double OTK_REPAINT_BUDGET;
 // from the end of the previous repaint and has no upper bound.
 double otk_repaint_interval_now(void);
 
-#endif  // OTK_INTERNAL_H
+#endif  // OTK_PLATFORM_SEAM_H

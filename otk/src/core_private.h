@@ -1,13 +1,15 @@
-// kit_core.h - what the kit's logic files share among themselves (and with
-// the headless tests): the process-wide state, allocation, layout, the font
-// and its glyphs, and a few hooks for tests.
+// core_private.h - private to the kit's logic: what its files share among
+// themselves (and with the headless tests): the process-wide state,
+// allocation, layout, the font and its glyphs, and a few hooks for tests.
+// Platforms never include it; they see the logic only through
+// platform_seam.h.
 //
 // Nothing here includes an X or GL header; glyph tessellation keeps GLU to
 // its own file.
-#ifndef OTK_KIT_CORE_H
-#define OTK_KIT_CORE_H
+#ifndef OTK_CORE_PRIVATE_H
+#define OTK_CORE_PRIVATE_H
 
-#include "otk_internal.h"
+#include "platform_seam.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +52,7 @@ void otk_core_start(const OtkPlatform *platform, int width, int height);
 // 2. Messages and allocation
 // ---------------------------------------------------------------------------
 
-// The kit's allocator hook (otk_alloc, otk_internal.h). Installing a hook
+// The kit's allocator hook (otk_alloc, platform_seam.h). Installing a hook
 // (nullptr: the C library's realloc again) first returns the pooled
 // objects to the hook that made them; blocks still in use are released
 // later through the new hook, so it must accept them (test_alloc passes
@@ -177,4 +179,4 @@ void otk_test_set_font_file(const char *file);
 // had run yet.
 void otk_test_reset_loop(void);
 
-#endif  // OTK_KIT_CORE_H
+#endif  // OTK_CORE_PRIVATE_H
