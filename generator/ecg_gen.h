@@ -45,7 +45,7 @@ double *generate_signal(uint64_t *count, double *output_step) noexcept;
 // stores its first value in ecg_params.seed.
 void randomize_seed() noexcept;
 
-// ---- 4. Vectors, their allocator and assertions ---------------------------
+// ---- 4. Vectors and their allocator -------------------------------------
 // mallocVect(n) gives n + 1 doubles, addressed 1..n; it never returns null
 // (a failed allocation ends the process: mallocVect, line 75).
 double *mallocVect(int n) noexcept;
@@ -58,16 +58,5 @@ void freeVect(double *v) noexcept;
 // through the hook it was taken from.
 using ecg_alloc_fn = void *(*)(void *ptr, size_t size);
 void ecg_set_allocator(ecg_alloc_fn fn) noexcept;
-
-// When cond is false: writes "ERROR: my_assert FAIL: func() line N in unit"
-// to standard error and ends the process with status -1. Code after a check
-// may rely on its condition: the check is a macro, so that the failing
-// branch, which does not return, stands at the call for the compiler and
-// the analysers to see.
-[[noreturn]] void my_assert_fail(const char *func, int line, const char *unit) noexcept;
-#define my_assert(cond, func, line, unit)                    \
-    do {                                                     \
-        if (!(cond)) my_assert_fail((func), (line), (unit)); \
-    } while (0)
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ecg_gen.h"
+#include "my_assert.h"
 
 // ---- 1. Assertion points -------------------------------------------------
 // The unit name and the lines are fixed numbers that users and scripts may

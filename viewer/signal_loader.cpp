@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "system_alloc.h"
-#include "viewer_assert.h"
+#include "my_assert.h"
 
 namespace {
 WavescopeAllocFn store_alloc = system_alloc;

@@ -12,7 +12,7 @@
 
 #include "gadget_lib.h"
 #include "otk.h"
-#include "viewer_assert.h"
+#include "my_assert.h"
 
 static unsigned char initialized = 0;
 static OtkObject *plot = nullptr;
