@@ -108,8 +108,9 @@ constexpr double OTK_TEXT_LINE_HEIGHT = 4.0;
 // "sans-serif" when `file` is null. On failure writes its "Error: " line
 // on standard output and returns false. Loading again replaces nothing.
 bool otk_font_load(const char *file);
-bool otk_font_loaded(void);
 void otk_font_release(void);
+// The advance of a code point's glyph in em (0 when it cannot be read).
+double otk_font_advance(uint32_t codepoint);
 
 // Em-unit sizes of the face: ascender above the baseline, and the whole
 // line (ascender minus descender).
@@ -122,6 +123,10 @@ struct OtkGlyph {
     std::vector<float> triangles;  // x, y pairs in em, y upwards; 3 per triangle
 };
 
+// The glyph cache's table, made when the font is loaded (false when
+// memory runs out) and emptied when it is released.
+bool otk_glyph_cache_start(void);
+void otk_glyph_cache_release(void);
 // The glyph of a code point, loaded (advance) on first use. nullptr only
 // when memory runs out.
 OtkGlyph *otk_glyph(uint32_t codepoint);

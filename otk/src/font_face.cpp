@@ -1,5 +1,5 @@
 // font_face.cpp - the kit's one font: found with fontconfig, read with
-// FreeType, measured and outlined in em units without any display.
+// FreeType, its advances and outlines in em units, without any display.
 #include "core_private.h"
 
 #include <fontconfig/fontconfig.h>
@@ -8,8 +8,6 @@
 #include FT_OUTLINE_H
 
 #include <cstdio>
-#include <new>
-#include <unordered_map>
 
 // ---------------------------------------------------------------------------
 // 1. Loading the face
@@ -20,15 +18,6 @@ static FT_Face face = nullptr;
 static double units_per_em = 1.0;
 static double ascender_em = 0.8, line_em = 1.0;
 static bool fontconfig_started = false;
-// The cache's table lives in the kit's memory; its nodes and the glyphs'
-// triangles in the C++ allocator's.
-using GlyphCache = std::unordered_map<uint32_t, OtkGlyph>;
-static GlyphCache *glyphs = nullptr;
-// Text is measured every time a label is made, so the glyphs of the first
-// code points are also reached without hashing. The map's elements never
-// move, so the pointers stay good until the map goes.
-constexpr uint32_t DIRECT_GLYPHS = 256;
-static OtkGlyph *direct[DIRECT_GLYPHS];
 
 // The file fontconfig matches for "sans-serif"; false when it has none.
 static bool match_sans(char *path, size_t size, int *index) {
@@ -82,13 +71,11 @@ bool otk_font_load(const char *file) {
         otk_error(OTK_ERROR_FAILURE, "Otk needs an outline font; %s is not one.", path);
         return false;
     }
-    void *table = otk_alloc(nullptr, sizeof(GlyphCache));
-    if (!table) {
+    if (!otk_glyph_cache_start()) {
         FT_Done_Face(f);
         otk_error(OTK_ERROR_FAILURE, "Otk ran out of memory loading its font.");
         return false;
     }
-    glyphs = new (table) GlyphCache();  // an empty table allocates nothing
     face = f;
     units_per_em = double(f->units_per_EM);
     ascender_em = double(f->ascender) / units_per_em;
@@ -96,17 +83,11 @@ bool otk_font_load(const char *file) {
     return true;
 }
 
-bool otk_font_loaded(void) { return face != nullptr; }
 double otk_font_ascender(void) { return ascender_em; }
 double otk_font_line(void) { return line_em; }
 
 void otk_font_release(void) {
-    for (OtkGlyph *&g : direct) g = nullptr;
-    if (glyphs) {
-        glyphs->~GlyphCache();
-        otk_alloc(glyphs, 0);
-    }
-    glyphs = nullptr;
+    otk_glyph_cache_release();
     if (face) FT_Done_Face(face);
     face = nullptr;
     if (library) FT_Done_FreeType(library);
@@ -117,54 +98,7 @@ void otk_font_release(void) {
 }
 
 // ---------------------------------------------------------------------------
-// 2. UTF-8 and advances
-// ---------------------------------------------------------------------------
-
-uint32_t otk_utf8_next(const unsigned char **s) {
-    const unsigned char *p = *s;
-    const uint32_t c = p[0];
-    int extra = 0;
-    uint32_t value = 0, least = 0;
-    if ((c & 0xE0) == 0xC0) {
-        extra = 1, value = c & 0x1F, least = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2, value = c & 0x0F, least = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        extra = 3, value = c & 0x07, least = 0x10000;
-    } else {  // ASCII, or a byte that starts nothing
-        *s = p + 1;
-        return c;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        if ((p[i] & 0xC0) != 0x80) {  // also stops at the terminating zero
-            *s = p + 1;
-            return c;
-        }
-        value = (value << 6) | (p[i] & 0x3F);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        *s = p + 1;
-        return c;
-    }
-    *s = p + 1 + extra;
-    return value;
-}
-
-double otk_text_advance(const char *text) {
-    if (!text) return 0.0;
-    double sum = 0.0;
-    const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
-    while (*s) {
-        // An ASCII byte whose glyph is known decodes to itself and finds it
-        // in the direct table: the tick labels are made of nothing else.
-        const OtkGlyph *g = *s < 0x80 && direct[*s] ? direct[*s++] : otk_glyph(otk_utf8_next(&s));
-        if (g) sum += g->advance;
-    }
-    return sum;
-}
-
-// ---------------------------------------------------------------------------
-// 3. The glyph cache
+// 2. Advances
 // ---------------------------------------------------------------------------
 
 // Outlines are read unscaled and unhinted: font units divided by the em
@@ -176,37 +110,12 @@ static bool load_unscaled(uint32_t codepoint) {
            0;
 }
 
-OtkGlyph *otk_glyph(uint32_t codepoint) {
-    if (!glyphs) return nullptr;
-    if (codepoint < DIRECT_GLYPHS && direct[codepoint]) return direct[codepoint];
-    try {
-        auto it = glyphs->find(codepoint);
-        if (it == glyphs->end()) {
-            OtkGlyph g;
-            if (load_unscaled(codepoint)) g.advance = double(face->glyph->advance.x) / units_per_em;
-            it = glyphs->emplace(codepoint, std::move(g)).first;
-        }
-        if (codepoint < DIRECT_GLYPHS) direct[codepoint] = &it->second;
-        return &it->second;
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-void otk_glyph_tessellate(uint32_t codepoint, OtkGlyph *glyph) {
-    if (glyph->tessellated) return;
-    glyph->tessellated = true;  // a glyph that cannot be read stays empty
-    try {
-        OtkContours contours;
-        if (otk_font_outline(codepoint, contours) && !otk_tessellate(contours, glyph->triangles))
-            glyph->triangles.clear();
-    } catch (...) {
-        glyph->triangles.clear();
-    }
+double otk_font_advance(uint32_t codepoint) {
+    return load_unscaled(codepoint) ? double(face->glyph->advance.x) / units_per_em : 0.0;
 }
 
 // ---------------------------------------------------------------------------
-// 4. Outlines
+// 3. Outlines
 // ---------------------------------------------------------------------------
 
 // Curves are cut into a fixed number of straight pieces: enough for a

@@ -1,16 +1,13 @@
-// kit_loop.cpp - start-up, the event/repaint loop and the event interface
-// the platforms call.
+// kit_loop.cpp - the event/repaint loop, its throttle, and the event
+// interface the platforms call.
 #include "core_private.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 // ---------------------------------------------------------------------------
-// 1. State and looks
+// 1. The pace
 // ---------------------------------------------------------------------------
-
-OtkKitState otk_kit;
-OtkObject *OtkOuterWindow = nullptr;
 
 // Thirty repaints a second scroll smoothly; the viewer builds a frame every
 // few milliseconds, so most checks in between only poll for events. But
@@ -23,68 +20,8 @@ OtkObject *OtkOuterWindow = nullptr;
 const double OTK_REPAINT_INTERVAL = 1.0 / 30;
 const double OTK_REPAINT_BUDGET = 0.03;
 
-const OtkColor otk_window_background = {0.42f, 0.45f, 0.50f};
-const OtkColor otk_panel_border_color = {0.62f, 0.62f, 0.62f};
-const OtkColor otk_button_face = {0.82f, 0.82f, 0.80f};
-const OtkColor otk_button_light = {0.97f, 0.97f, 0.97f};
-const OtkColor otk_button_shade = {0.35f, 0.35f, 0.35f};
-const OtkColor otk_button_text = {0.08f, 0.08f, 0.10f};
-
-OtkColor OtkSetColor(float r, float g, float b) { return OtkColor{r, g, b}; }
-
 // ---------------------------------------------------------------------------
-// 2. Start-up
-// ---------------------------------------------------------------------------
-
-// The platform is closed at exit, unless its display has gone: talking to
-// a dead connection would only raise the same error again. A frame still
-// waiting to be shown is shown first: the last frame is never lost.
-static void shutdown_at_exit(void) {
-    if (otk_kit.platform && !otk_kit.display_lost) {
-        if (otk_kit.frame_pending) otk_kit.platform->show();
-        otk_kit.frame_pending = false;
-        otk_kit.platform->close();
-    }
-    otk_kit.platform = nullptr;
-    otk_text_images_release();
-    otk_font_release();
-    otk_object_pool_release();
-}
-
-void otk_core_start(const OtkPlatform *platform, int width, int height) {
-    if (otk_kit.platform) {
-        otk_error(OTK_ERROR_MISUSE, "the window is already open.");
-        return;
-    }
-    if (width <= 0 || height <= 0 || width > OTK_WINDOW_SIZE_MAX || height > OTK_WINDOW_SIZE_MAX)
-        otk_error_exit("Otk cannot make a window of %d x %d pixels.", width, height);
-    // Both write their own "Error: " line when they fail.
-    if (!platform->open(width, height)) exit(1);
-    otk_kit.platform = platform;
-    atexit(shutdown_at_exit);
-    if (!otk_font_load(nullptr)) exit(1);
-
-    otk_kit.initial_width = otk_kit.width = width;
-    otk_kit.initial_height = otk_kit.height = height;
-    otk_text_metrics_update();
-    OtkObject *outer = otk_object_new(OTK_CLASS_CONTAINER, OTK_KIND_PANEL, "OtkInitWindow");
-    if (!outer) otk_error_exit("Otk ran out of memory at start-up.");
-    outer->width = outer->height = 100.f;
-    outer->color = otk_window_background;
-    outer->scale = outer->stretch = 1.f;
-    OtkOuterWindow = outer;
-    otk_layout(outer);
-}
-
-void OtkInitHeadless(int width, int height) { otk_core_start(&otk_null_platform, width, height); }
-
-void otk_window_size(int *width, int *height) {
-    if (width) *width = otk_kit.width;
-    if (height) *height = otk_kit.height;
-}
-
-// ---------------------------------------------------------------------------
-// 3. Repaint requests and OtkUpdateCheck
+// 2. Repaint requests and OtkUpdateCheck
 // ---------------------------------------------------------------------------
 
 void Otk_ReDraw_Display(void) { otk_kit.repaint_requested = true; }
@@ -159,7 +96,7 @@ int OtkUpdateCheck(void) {
 }
 
 // ---------------------------------------------------------------------------
-// 4. Events from the platform
+// 3. Events from the platform
 // ---------------------------------------------------------------------------
 
 // The topmost button under (ux, uy): the one painted last, so newer
@@ -206,7 +143,7 @@ void otk_event_lost_display(const char *message) {
 }
 
 // ---------------------------------------------------------------------------
-// 5. Test hooks of the loop
+// 4. Test hooks of the loop
 // ---------------------------------------------------------------------------
 
 void otk_test_reset_loop(void) {

@@ -1,0 +1,99 @@
+// object_make.cpp - making panels, buttons, lines and boxes, and linking a
+// new object into its parent.
+#include "core_private.h"
+
+// ---------------------------------------------------------------------------
+// 1. Checks and linking
+// ---------------------------------------------------------------------------
+
+bool otk_check_container(const OtkObject *parent, const char *operation) {
+    if (parent && parent->object_class == OTK_CLASS_CONTAINER) return true;
+    otk_error(OTK_ERROR_MISUSE, "%s parent is not a container panel.", operation);
+    return false;
+}
+
+void otk_link_first_child(OtkObject *parent, OtkObject *obj) {
+    obj->parent = parent;
+    obj->is_hidden = false;
+    obj->next = parent->children;
+    parent->children = obj;
+    otk_layout(obj);
+}
+
+// ---------------------------------------------------------------------------
+// 2. Making objects
+// ---------------------------------------------------------------------------
+
+OtkObject *OtkMakePanel(OtkObject *parent, int style, OtkColor color, float left, float top,
+                        float width, float height) {
+    if (!otk_check_container(parent, "OtkMakePanel")) return nullptr;
+    OtkObject *p = otk_object_new(OTK_CLASS_CONTAINER, OTK_KIND_PANEL, "OtkMakePanel");
+    if (!p) return nullptr;
+    p->style = style;
+    p->color = color;
+    p->x = left;
+    p->y = top;
+    p->width = width;
+    p->height = height;
+    otk_link_first_child(parent, p);
+    return p;
+}
+
+void Otk_Set_Object_Border_Thickness(OtkObject *obj, float thickness) {
+    if (!obj) {
+        otk_error(OTK_ERROR_MISUSE, "Otk_Set_Object_Border_Thickness called with no object.");
+        return;
+    }
+    obj->border = thickness;
+}
+
+OtkObject *OtkMakeButton(OtkObject *parent, const char *label, void (*callback)(void *), void *arg,
+                         float left, float top, float width, float height) {
+    if (!otk_check_container(parent, "OtkMakeButton")) return nullptr;
+    OtkObject *b = otk_object_new(OTK_CLASS_BUTTON, OTK_KIND_BUTTON, "OtkMakeButton");
+    if (!b) return nullptr;
+    b->text = otk_text_copy(label ? label : "", "OtkMakeButton");
+    if (!b->text) {
+        otk_object_free(b);
+        return nullptr;
+    }
+    b->advance = otk_text_advance(b->text);
+    b->callback = callback;
+    b->callback_arg = arg;
+    b->color = otk_button_face;
+    b->x = left;
+    b->y = top;
+    b->width = width;
+    b->height = height;
+    otk_link_first_child(parent, b);
+    return b;
+}
+
+static OtkObject *make_segment(int object_class, const char *operation, OtkObject *parent,
+                               OtkColor color, float thickness, float x1, float y1, float x2,
+                               float y2) {
+    if (!otk_check_container(parent, operation)) return nullptr;
+    OtkObject *s = otk_object_new(object_class, object_class, operation);
+    if (!s) return nullptr;
+    s->color = color;
+    s->thickness = thickness;
+    s->x1 = x1;
+    s->y1 = y1;
+    s->x2 = x2;
+    s->y2 = y2;
+    s->x = x1;
+    s->y = y1;
+    otk_link_first_child(parent, s);
+    return s;
+}
+
+OtkObject *Otk_Add_BoundingBox(OtkObject *parent, OtkColor color, float thickness, float x1,
+                               float y1, float x2, float y2) {
+    return make_segment(OTK_CLASS_BOX, "Otk_Add_BoundingBox", parent, color, thickness, x1, y1, x2,
+                        y2);
+}
+
+OtkObject *Otk_Add_Line(OtkObject *parent, OtkColor color, float thickness, float x1, float y1,
+                        float x2, float y2) {
+    return make_segment(OTK_CLASS_LINE, "Otk_Add_Line", parent, color, thickness, x1, y1, x2, y2);
+}
