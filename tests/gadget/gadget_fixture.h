@@ -3,6 +3,7 @@
 #ifndef GADGET_FIXTURE_H
 #define GADGET_FIXTURE_H
 
+#include "float_bits.h"
 #include "gadget_lib.h"
 #include "headless_kit.h"
 #include "text_checks.h"
