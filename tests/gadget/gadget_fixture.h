@@ -44,6 +44,9 @@ PlotContents read_plot(const OtkObject *plot, OtkColor grid = color_grey);
 
 std::vector<std::string> texts(const std::vector<LabelInfo> &labels);
 
+// The line's four coordinates are those of `want`, to the last bit.
+testing::AssertionResult same_ends(const LineInfo &got, const LineInfo &want);
+
 // The mapping of a data point into the panel, as the gadget defines it:
 // single-precision differences, the rest double, rounded once.
 float expected_px(float x, float xmin, float xmax);

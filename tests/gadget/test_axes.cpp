@@ -37,6 +37,11 @@ float label_k(size_t length) {
     return static_cast<float>(static_cast<double>(length) * 0.13 * 0.25);
 }
 
+struct MadeObject {
+    std::string text;
+    float place[4];
+};
+
 }  // namespace
 
 // The examples with four intervals: x labels stop 5 % short of hi, x grid
@@ -147,37 +152,29 @@ TEST_F(PlotTest, ObjectsFollowTheLayout) {
         stdout_of([&] {
             Otk_Plot_Set_Axes(plot, c.cx, c.cy, c.x1, c.x2, c.y1, c.y2, color_white, color_grey);
         });
-        // New children are put first: the objects in the order made.
-        std::vector<const OtkObject *> made;
-        for (const OtkObject *o = plot->children; o != nullptr; o = o->next)
-            if (o->kind != OTK_KIND_XYGRAPH) made.insert(made.begin(), o);
+        // A label as its text and place, a grid line as its ends. New
+        // children are put first: read back to front, in the order made.
+        std::vector<MadeObject> made, want;
+        for (const OtkObject *o = plot->children; o != nullptr; o = o->next) {
+            if (o->kind == OTK_KIND_TEXT)
+                made.insert(made.begin(), {o->text, {o->x, o->y, 0, 0}});
+            else if (o->kind == OTK_KIND_LINE)
+                made.insert(made.begin(), {"", {o->x1, o->y1, o->x2, o->y2}});
+        }
         GadgetAxisLayout layouts[2];
         gadget_x_axis_layout(gadget_axis_ticks(c.x1, c.x2, c.cx), &layouts[0]);
         gadget_y_axis_layout(gadget_axis_ticks(c.y1, c.y2, c.cy), &layouts[1]);
-        size_t at = 0;
-        for (const GadgetAxisLayout &layout : layouts) {
+        for (const GadgetAxisLayout &layout : layouts)
             for (int i = 0; i < layout.count; i++) {
                 const GadgetTickLayout &t = layout.ticks[i];
-                if (t.labelled) {
-                    ASSERT_LT(at, made.size());
-                    const OtkObject *l = made[at++];
-                    ASSERT_EQ(l->kind, OTK_KIND_TEXT);
-                    EXPECT_STREQ(l->text, t.text);
-                    EXPECT_FLOAT_BITS(l->x, t.label_x);
-                    EXPECT_FLOAT_BITS(l->y, t.label_y);
-                }
-                if (t.gridded) {
-                    ASSERT_LT(at, made.size());
-                    const OtkObject *g = made[at++];
-                    ASSERT_EQ(g->kind, OTK_KIND_LINE);
-                    EXPECT_FLOAT_BITS(g->x1, t.grid_x1);
-                    EXPECT_FLOAT_BITS(g->y1, t.grid_y1);
-                    EXPECT_FLOAT_BITS(g->x2, t.grid_x2);
-                    EXPECT_FLOAT_BITS(g->y2, t.grid_y2);
-                }
+                if (t.labelled) want.push_back({t.text, {t.label_x, t.label_y, 0, 0}});
+                if (t.gridded) want.push_back({"", {t.grid_x1, t.grid_y1, t.grid_x2, t.grid_y2}});
             }
+        ASSERT_EQ(made.size(), want.size());
+        for (size_t i = 0; i < made.size(); i++) {
+            EXPECT_EQ(made[i].text, want[i].text) << i;
+            EXPECT_EQ(std::memcmp(made[i].place, want[i].place, sizeof made[i].place), 0) << i;
         }
-        EXPECT_EQ(at, made.size());
     }
 }
 

@@ -76,10 +76,8 @@ TEST_F(PlotTest, StripChartSlidesItsWindow) {
     ASSERT_EQ(pc.trace.size(), 2u);
     for (int i = 0; i < 2; i++) {
         const float a = static_cast<float>(3 + i), b = static_cast<float>(4 + i);
-        EXPECT_FLOAT_BITS(pc.trace[i].x1, expected_px(a, 2.9f, 5.5f));
-        EXPECT_FLOAT_BITS(pc.trace[i].y1, expected_py(a, 0, 10));
-        EXPECT_FLOAT_BITS(pc.trace[i].x2, expected_px(b, 2.9f, 5.5f));
-        EXPECT_FLOAT_BITS(pc.trace[i].y2, expected_py(b, 0, 10));
+        EXPECT_TRUE(same_ends(pc.trace[i], {expected_px(a, 2.9f, 5.5f), expected_py(a, 0, 10),
+                                            expected_px(b, 2.9f, 5.5f), expected_py(b, 0, 10)}));
     }
 }
 
