@@ -7,15 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ios>
+#include <iomanip>
+#include <sstream>
 
 inline testing::AssertionResult float_bits_equal(const char *got_text, const char *want_text,
                                                  float got, float want) {
     if (std::memcmp(&got, &want, sizeof got) == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << got_text << " is " << std::hexfloat << got << " (" << std::defaultfloat << got
-           << "), not " << want_text << " = " << std::hexfloat << want << " (" << std::defaultfloat
-           << want << ")";
+    std::ostringstream s;
+    s << got_text << " is " << std::hexfloat << got << " (" << std::defaultfloat
+      << std::setprecision(9) << got << "), not " << want_text << " = " << std::hexfloat << want
+      << " (" << std::defaultfloat << want << ")";
+    return testing::AssertionFailure() << s.str();
 }
 
 #define EXPECT_FLOAT_BITS(got, want) EXPECT_PRED_FORMAT2(float_bits_equal, got, want)

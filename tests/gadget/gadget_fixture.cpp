@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ios>
+#include <sstream>
 
 const OtkColor color_yellow{1, 1, 0}, color_black{0, 0, 0}, color_white{1, 1, 1},
     color_grey{0.25f, 0.25f, 0.25f}, color_red{1, 0, 0};
@@ -55,10 +55,10 @@ std::vector<std::string> texts(const std::vector<LabelInfo> &labels) {
 testing::AssertionResult same_ends(const LineInfo &got, const LineInfo &want) {
     const float g[] = {got.x1, got.y1, got.x2, got.y2}, w[] = {want.x1, want.y1, want.x2, want.y2};
     if (std::memcmp(g, w, sizeof g) == 0) return testing::AssertionSuccess();
-    testing::AssertionResult r = testing::AssertionFailure();
-    r << std::hexfloat << "ends (" << g[0] << ", " << g[1] << ") - (" << g[2] << ", " << g[3]
+    std::ostringstream s;
+    s << std::hexfloat << "ends (" << g[0] << ", " << g[1] << ") - (" << g[2] << ", " << g[3]
       << "), not (" << w[0] << ", " << w[1] << ") - (" << w[2] << ", " << w[3] << ")";
-    return r;
+    return testing::AssertionFailure() << s.str();
 }
 
 float expected_px(float x, float xmin, float xmax) {

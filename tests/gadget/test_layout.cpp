@@ -92,6 +92,34 @@ TEST(GadgetLayout, PlacesToTheLastBit) {
              {"8", 0x1.0a3d7p-5f, 0x1.3d36dcp+6f, 0x1.573334p+6f, true, 0x1.3fb6dcp+6f},
              {nullptr, 0, 0, 0, true, 0x1.78db6ep+6f},
          }},
+        // v - lo is rounded to single precision before it is widened: from
+        // the exact difference some of these places come out a unit off.
+        {"x -0.1 .. 1.2",
+         false,
+         -0.1f,
+         1.2f,
+         {
+             {"0.0", 0x1.8f5c28p-4f, 0x1.6e4ec4p+4f, 0x1.573334p+6f, true, 0x1.ac4ec4p+4f},
+             {"0.2", 0x1.8f5c28p-4f, 0x1.137628p+5f, 0x1.573334p+6f, true, 0x1.327628p+5f},
+             {"0.4", 0x1.8f5c28p-4f, 0x1.6fc4ecp+5f, 0x1.573334p+6f, true, 0x1.8ec4ecp+5f},
+             {"0.6", 0x1.8f5c28p-4f, 0x1.cc13b2p+5f, 0x1.573334p+6f, true, 0x1.eb13b2p+5f},
+             {"0.8", 0x1.8f5c28p-4f, 0x1.14313ap+6f, 0x1.573334p+6f, true, 0x1.23b13ap+6f},
+             {"1.0", 0x1.8f5c28p-4f, 0x1.42589cp+6f, 0x1.573334p+6f, true, 0x1.51d89cp+6f},
+             {nullptr, 0, 0, 0, false, 0},
+         }},
+        // The move left from the tick is taken in double from the single
+        // place; in single precision some of these labels stand a unit off.
+        {"x 7.2 .. 100",
+         false,
+         7.2f,
+         100,
+         {
+             {"20", 0x1.0a3d7p-4f, 0x1.d1846ap+4f, 0x1.573334p+6f, true, 0x1.f5846ap+4f},
+             {"40", 0x1.0a3d7p-4f, 0x1.6a11a6p+5f, 0x1.573334p+6f, true, 0x1.7c11a6p+5f},
+             {"60", 0x1.0a3d7p-4f, 0x1.eb611ap+5f, 0x1.573334p+6f, true, 0x1.fd611ap+5f},
+             {"80", 0x1.0a3d7p-4f, 0x1.365846p+6f, 0x1.573334p+6f, true, 0x1.3f5846p+6f},
+             {nullptr, 0, 0, 0, false, 0},
+         }},
         // Texts longer than 5 characters take the fixed K of the x axis.
         {"x 0 .. 0.0005",
          false,
@@ -116,6 +144,20 @@ TEST(GadgetLayout, PlacesToTheLastBit) {
              {"0.0", 0x1.8f5c28p-4f, 0x1.6ca3d8p+3f, 0x1.52p+5f, true, 0x1.64p+5f},
              {"0.5", 0x1.8f5c28p-4f, 0x1.6ca3d8p+3f, 0x1.72p+4f, true, 0x1.8cp+4f},
              {"1.0", 0x1.8f5c28p-4f, 0x1.6ca3d8p+3f, 0x1p+2f, false, 0},
+         }},
+        // hi - v is rounded to single precision before it is widened.
+        {"y -0.1 .. 1.2",
+         true,
+         -0.1f,
+         1.2f,
+         {
+             {"0.0", 0x1.8f5c28p-4f, 0x1.6ca3d8p+3f, 0x1.2a7628p+6f, true, 0x1.37b13ap+6f},
+             {"0.2", 0x1.8f5c28p-4f, 0x1.6ca3d8p+3f, 0x1.f6c4eap+5f, true, 0x1.0713bp+6f},
+             {"0.4", 0x1.8f5c28p-4f, 0x1.6ca3d8p+3f, 0x1.989d8ap+5f, true, 0x1.acec5p+5f},
+             {"0.6", 0x1.8f5c28p-4f, 0x1.6ca3d8p+3f, 0x1.3a7628p+5f, true, 0x1.4bb13ap+5f},
+             {"0.8", 0x1.8f5c28p-4f, 0x1.6ca3d8p+3f, 0x1.b89d8ap+4f, true, 0x1.d4ec5p+4f},
+             {"1.0", 0x1.8f5c28p-4f, 0x1.6ca3d8p+3f, 0x1.f89d9p+3f, true, 0x1.12762ap+4f},
+             {"1.2", 0x1.8f5c28p-4f, 0x1.6ca3d8p+3f, 0x1p+2f, false, 0},
          }},
         // The label of 6 stands at exactly 15: its place is rounded to 16
         // before the 1 is taken off; taken off in double it would be one
@@ -142,6 +184,20 @@ TEST(GadgetLayout, PlacesToTheLastBit) {
              {"6", 0x1.0a3d7p-5f, 0x1.0770a4p+4f, 0x1.17b6dcp+5f, true, 0x1.27cf3cp+5f},
              {"8", 0x1.0a3d7p-5f, 0x1.0770a4p+4f, 0x1.464924p+4f, true, 0x1.5edb6ep+4f},
              {"10", 0x1.0a3d7p-4f, 0x1.bdc29p+3f, 0x1.74924ap+2f, true, 0x1.b86186p+2f},
+         }},
+        // Five-character texts: 19 - 78 K taken in double; in single
+        // precision it is a unit larger.
+        {"y 0 .. 0.05",
+         true,
+         0,
+         0.05f,
+         {
+             {"0.000", 0x1.4cccccp-3f, 0x1.94cccep+2f, 0x1.42p+6f, false, 0},
+             {"0.010", 0x1.4cccccp-3f, 0x1.94cccep+2f, 0x1.04ccccp+6f, true, 0x1.10ccccp+6f},
+             {"0.020", 0x1.4cccccp-3f, 0x1.94cccep+2f, 0x1.8f3334p+5f, true, 0x1.a33334p+5f},
+             {"0.030", 0x1.4cccccp-3f, 0x1.94cccep+2f, 0x1.14cccep+5f, true, 0x1.24cccep+5f},
+             {"0.040", 0x1.4cccccp-3f, 0x1.94cccep+2f, 0x1.34ccdp+4f, true, 0x1.4cccdp+4f},
+             {"0.050", 0x1.4cccccp-3f, 0x1.94cccep+2f, 0x1.000018p+2f, false, 0},
          }},
         // Texts longer than 5 characters take the fixed K of the y axis.
         {"y 0 .. 0.0005",
