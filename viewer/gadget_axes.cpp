@@ -5,8 +5,9 @@
 // y 5..84. Numbers are single precision unless a line says double; a
 // "(double)" line is computed in double and rounded once to single at the
 // end. Every message is one whole line on standard output.
+#include "gadget_layout.h"
 #include "gadget_lib.h"
-#include "gadget_ticks.h"
+#include "otk_gadget.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,9 +19,6 @@
 
 static bool positive_finite(float v) { return v > 0.0f && std::isfinite(v); }
 
-static float panel_width(const OtkObject *plot) { return plot->right - plot->left; }
-static float panel_height(const OtkObject *plot) { return plot->bottom - plot->top; }
-
 // ---------------------------------------------------------------------------
 // 2. Otk_Plot_Init
 // ---------------------------------------------------------------------------
@@ -30,7 +28,8 @@ static float panel_height(const OtkObject *plot) { return plot->bottom - plot->t
 // area: with the kit's proportions u = 0.14 and the title stands at
 // (14.784, 91.2).
 static void fit_x_title(OtkObject *plot, OtkObject *title) {
-    const float pw = panel_width(plot), ph = panel_height(plot);
+    float pw, ph;
+    Otk_Get_Object_Size(plot, &pw, &ph);
     float W, H;
     Otk_Get_Text_Size(title, &W, &H);
     const float r = static_cast<float>(static_cast<double>(pw) * 0.9);
@@ -62,7 +61,8 @@ static void fit_x_title(OtkObject *plot, OtkObject *title) {
 // that it does not look stretched. It starts at y 77.9583125 (k = 0.65) or
 // 87.8358125 (k = 0.85).
 static void fit_y_title(OtkObject *plot, OtkObject *title) {
-    const float pw = panel_width(plot), ph = panel_height(plot);
+    float pw, ph;
+    Otk_Get_Object_Size(plot, &pw, &ph);
     float W, H;
     Otk_Get_Text_Size(title, &W, &H);
     const float k = W < 10.0f ? 0.65f : 0.85f;
@@ -98,107 +98,68 @@ static void fit_y_title(OtkObject *plot, OtkObject *title) {
 OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_title, float left,
                          float top, float width, float height, OtkColor frame_color,
                          OtkColor panel_color) {
-    if (parent == nullptr || parent->object_class != OTK_CLASS_CONTAINER) {
+    if (!Otk_Is_Container(parent)) {
         std::fputs("Otk Error: Add Plot-Gadget parent not container panel.\n", stdout);
         return nullptr;
     }
     OtkObject *plot = OtkMakePanel(parent, 1, panel_color, left, top, width, height);
     if (plot == nullptr) return nullptr;  // the kit has said why
-    plot->kind = OTK_KIND_XYGRAPH;
+    Otk_Set_Kind(plot, OTK_KIND_XYGRAPH);
     Otk_Set_Object_Border_Thickness(plot, 0.2f);
 
-    Otk_Add_BoundingBox(plot, frame_color, 2.0f, 21.0f, 5.0f, 96.0f, 84.0f);
-    for (OtkObject *c = plot->children; c != nullptr; c = c->next) c->kind = OTK_KIND_XYGRAPH;
+    // The new panel's only child.
+    OtkObject *frame = Otk_Add_BoundingBox(plot, frame_color, 2.0f, 21.0f, 5.0f, 96.0f, 84.0f);
+    if (frame != nullptr) Otk_Set_Kind(frame, OTK_KIND_XYGRAPH);
 
     OtkObject *xt = OtkMakeTextLabel(plot, x_title != nullptr ? x_title : "", frame_color, 1.0f,
                                      1.0f, 1.0f, 100.0f);
     if (xt != nullptr) {
-        xt->kind = OTK_KIND_XYGRAPH;
+        Otk_Set_Kind(xt, OTK_KIND_XYGRAPH);
         fit_x_title(plot, xt);
     }
     OtkObject *yt = OtkMakeTextLabel(plot, y_title != nullptr ? y_title : "", frame_color, 1.0f,
                                      1.0f, 1.0f, 100.0f);
     if (yt != nullptr) {
-        yt->kind = OTK_KIND_XYGRAPH;
+        Otk_Set_Kind(yt, OTK_KIND_XYGRAPH);
         fit_y_title(plot, yt);
     }
 
-    plot->gadget_data = nullptr;
-    plot->gadget_release = nullptr;
+    Otk_Set_Gadget_Data(plot, nullptr, nullptr);
     return plot;
 }
 
 // ---------------------------------------------------------------------------
-// 3. The tick walks
+// 3. Making the axes
 // ---------------------------------------------------------------------------
 
 // Makes a tick label at its place (x, y) with stretch and scale 1 and fits
-// it to the width fraction K of the panel (nothing when the kit could not
-// make it). The label is made where it stays, so that it is laid out once
-// less than if it were moved there after fitting.
-static void make_tick_label(OtkObject *plot, const char *text, OtkColor color, float x, float y,
-                            float K) {
+// it to the width fraction K of the panel pw x ph (nothing when the kit
+// could not make it).
+static void make_tick_label(OtkObject *plot, float pw, float ph, const char *text, OtkColor color,
+                            float x, float y, float K) {
     OtkObject *label = OtkMakeTextLabel(plot, text, color, 1.0f, 1.0f, x, y);
     if (label == nullptr) return;
     float W, H;  // as made: scale 1, stretch 1
     Otk_Get_Text_Size(label, &W, &H);
-    const GadgetLabelFit fit =
-        gadget_fit_tick_label(W, H, panel_width(plot), panel_height(plot), K);
+    const GadgetLabelFit fit = gadget_fit_tick_label(W, H, pw, ph, K);
     if (fit.ok) {
         Otk_Modify_Text_Aspect(label, fit.aspect);
         Otk_Modify_Text_Scale(label, fit.scale);
     }
 }
 
-// x ticks: a label under every tick not within 5 % of hi, a vertical grid
-// line at every tick more than 2 % away from both ends. So the tick at lo
-// is labelled but has no grid line.
-static void walk_x_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor label_color,
-                         OtkColor grid_color) {
-    float values[GADGET_MAX_TICKS];
-    const int n = gadget_tick_values(t, values, GADGET_MAX_TICKS);
-    for (int i = 0; i < n; i++) {
-        const float v = values[i];
-        const float x = static_cast<float>(21.0 + static_cast<double>(v - t.lo) * 75.0 /
-                                                      static_cast<double>(t.range));
-        const float h = (t.hi - v) / t.range;
-        if (h > 0.05) {
-            // K, the width fraction of the panel the label is fitted to,
-            // sets its place; what the label measures does not.
-            char text[32];
-            const float K = gadget_tick_label_k(gadget_tick_text(t, v, text, sizeof text), false);
-            make_tick_label(
-                plot, text, label_color,
-                static_cast<float>(static_cast<double>(x) + 1.0 - 50.0 * static_cast<double>(K)),
-                85.8f, K);
-        }
-        const float from_lo = (v - t.lo) / t.range;
-        if (from_lo > 0.02 && h > 0.02) Otk_Add_Line(plot, grid_color, 1.0f, x, 5.5f, x, 83.5f);
-    }
-}
-
-// y ticks: every tick is labelled, right-aligned against x 19. The label is
-// placed with the factor 76.5 and raised by 1, the grid line (like the data)
-// with 79: for bounds -1 and 1 the label of 0.0 stands at 42.25 and its
-// grid line at 44.5.
-static void walk_y_ticks(OtkObject *plot, const GadgetAxisTicks &t, OtkColor label_color,
-                         OtkColor grid_color) {
-    float values[GADGET_MAX_TICKS];
-    const int n = gadget_tick_values(t, values, GADGET_MAX_TICKS);
-    const double range = t.range;
-    for (int i = 0; i < n; i++) {
-        const float v = values[i];
-        const double d = static_cast<double>(t.hi - v);
-        const float y = static_cast<float>(d * 76.5 / range + 5.0) - 1.0f;
-        char text[32];
-        const float K = gadget_tick_label_k(gadget_tick_text(t, v, text, sizeof text), true);
-        make_tick_label(plot, text, label_color,
-                        static_cast<float>(19.0 - 78.0 * static_cast<double>(K)), y, K);
-        if (static_cast<double>(std::fabs(v - t.lo)) / range > 0.02 &&
-            static_cast<double>(std::fabs(v - t.hi)) / range > 0.02) {
-            const float g = static_cast<float>(5.0 + d * 79.0 / range);
-            Otk_Add_Line(plot, grid_color, 1.0f, 21.5f, g, 95.5f, g);
-        }
+// Makes the objects of an axis's layout, tick by tick: its label, then its
+// grid line. Only the fit needs the kit, since it measures the label.
+static void make_axis(OtkObject *plot, const GadgetAxisLayout &layout, OtkColor label_color,
+                      OtkColor grid_color) {
+    float pw, ph;
+    Otk_Get_Object_Size(plot, &pw, &ph);
+    for (int i = 0; i < layout.count; i++) {
+        const GadgetTickLayout &t = layout.ticks[i];
+        if (t.labelled)
+            make_tick_label(plot, pw, ph, t.text, label_color, t.label_x, t.label_y, t.k);
+        if (t.gridded)
+            Otk_Add_Line(plot, grid_color, 1.0f, t.grid_x1, t.grid_y1, t.grid_x2, t.grid_y2);
     }
 }
 
@@ -222,21 +183,16 @@ static void report_narrow_range(char axis, float range) {
 
 void Otk_Plot_Set_Axes(OtkObject *plot, int x_ticks, int y_ticks, float xmin, float xmax,
                        float ymin, float ymax, OtkColor label_color, OtkColor grid_color) {
-    if (plot == nullptr || plot->kind != OTK_KIND_XYGRAPH) {
+    if (plot == nullptr || Otk_Get_Kind(plot) != OTK_KIND_XYGRAPH) {
         std::fputs("Error: Otk_Plot_Set_Axes called on non-XYgraph object.\n", stdout);
         return;
     }
 
     // Everything but the frame box and the titles (tagged with the plot's
     // kind) goes: tick labels, grid lines and traces of earlier calls.
-    OtkObject *c = plot->children;
-    while (c != nullptr) {
-        OtkObject *next = c->next;
-        if (c->kind != OTK_KIND_XYGRAPH) Otk_RemoveObject(c);
-        c = next;
-    }
+    Otk_Remove_Children_Not_Of_Kind(plot, OTK_KIND_XYGRAPH);
     // The previous range holder is the only hidden child.
-    while (plot->hidden != nullptr) Otk_RemoveObject(plot->hidden);
+    while (OtkObject *old = Otk_First_Hidden_Child(plot)) Otk_RemoveObject(old);
 
     // The range holder keeps the bounds exactly as received, unsorted: the
     // data operations map through them in this order.
@@ -245,11 +201,14 @@ void Otk_Plot_Set_Axes(OtkObject *plot, int x_ticks, int y_ticks, float xmin, fl
     Otk_object_detach(holder);
     Otk_object_attach_hidden(plot, holder);
 
+    GadgetAxisLayout layout;
     const GadgetAxisTicks xt = gadget_axis_ticks(xmin, xmax, x_ticks);
     if (xt.too_small) report_narrow_range('x', xt.given_range);
-    walk_x_ticks(plot, xt, label_color, grid_color);
+    gadget_x_axis_layout(xt, &layout);
+    make_axis(plot, layout, label_color, grid_color);
 
     const GadgetAxisTicks yt = gadget_axis_ticks(ymin, ymax, y_ticks);
     if (yt.too_small) report_narrow_range('y', yt.given_range);
-    walk_y_ticks(plot, yt, label_color, grid_color);
+    gadget_y_axis_layout(yt, &layout);
+    make_axis(plot, layout, label_color, grid_color);
 }

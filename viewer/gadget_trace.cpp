@@ -5,6 +5,7 @@
 // one whole line on standard output; after it the operation does nothing.
 #include "gadget_alloc.h"
 #include "gadget_lib.h"
+#include "otk_gadget.h"
 
 #include <cfloat>
 #include <cmath>
@@ -36,12 +37,14 @@ static void release_record(void *data) {
 
 // The record of a plot, or nullptr when the plot carries none of ours.
 static StripChartRecord *record_of(const OtkObject *plot) {
-    if (plot->gadget_data == nullptr || plot->gadget_release != release_record) return nullptr;
-    return static_cast<StripChartRecord *>(plot->gadget_data);
+    OtkGadgetRelease release;
+    void *data = Otk_Get_Gadget_Data(plot, &release);
+    if (data == nullptr || release != release_record) return nullptr;
+    return static_cast<StripChartRecord *>(data);
 }
 
 static bool is_plot(const OtkObject *obj) {
-    return obj != nullptr && obj->kind == OTK_KIND_XYGRAPH;
+    return obj != nullptr && Otk_Get_Kind(obj) == OTK_KIND_XYGRAPH;
 }
 
 // ---------------------------------------------------------------------------
@@ -60,10 +63,8 @@ void Otk_StripChart_Init(OtkObject *plot, int window, float ymin, float ymax, Ot
         return;
     }
     *rec = StripChartRecord{0, window, ymin, ymax, nullptr, label_color, grid_color, trace_color};
-    if (plot->gadget_data != nullptr && plot->gadget_release != nullptr)
-        plot->gadget_release(plot->gadget_data);
-    plot->gadget_data = rec;
-    plot->gadget_release = release_record;
+    // A record that was there, or another part's data, is released first.
+    Otk_Set_Gadget_Data(plot, rec, release_record);
 
     const float xmax = window > 0 ? static_cast<float>(window) : 10.0f;
     Otk_Plot_Set_Axes(plot, 4, 4, 0.0f, xmax, ymin, ymax, label_color, grid_color);
@@ -90,10 +91,7 @@ static bool wide_axis(float lo, float hi) {
 
 static PlotRanges plot_ranges(const OtkObject *holder) {
     PlotRanges r;
-    r.xmin = holder->x1;
-    r.ymin = holder->y1;
-    r.xmax = holder->x2;
-    r.ymax = holder->y2;
+    Otk_Get_Line_Ends(holder, &r.xmin, &r.ymin, &r.xmax, &r.ymax);
     r.x_wide = wide_axis(r.xmin, r.xmax);
     r.y_wide = wide_axis(r.ymin, r.ymax);
     r.xspan = r.x_wide ? static_cast<double>(r.xmax) - static_cast<double>(r.xmin)
@@ -199,7 +197,7 @@ void Otk_Plot_Data(OtkObject *plot, int count, const float *x, const float *y,
         std::fputs("Error: Otk_Plot_Data called on non-XYgraph object.\n", stdout);
         return;
     }
-    const OtkObject *holder = plot->hidden;
+    const OtkObject *holder = Otk_First_Hidden_Child(plot);
     if (holder == nullptr) {
         std::fputs("Error: Otk_Plot_Data called on plot with unset axes ranges.\n", stdout);
         return;

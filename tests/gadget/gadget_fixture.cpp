@@ -1,6 +1,8 @@
 #include "gadget_fixture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <sstream>
 
 const OtkColor color_yellow{1, 1, 0}, color_black{0, 0, 0}, color_white{1, 1, 1},
     color_grey{0.25f, 0.25f, 0.25f}, color_red{1, 0, 0};
@@ -48,6 +50,15 @@ std::vector<std::string> texts(const std::vector<LabelInfo> &labels) {
     std::vector<std::string> out;
     for (const auto &l : labels) out.push_back(l.text);
     return out;
+}
+
+testing::AssertionResult same_ends(const LineInfo &got, const LineInfo &want) {
+    const float g[] = {got.x1, got.y1, got.x2, got.y2}, w[] = {want.x1, want.y1, want.x2, want.y2};
+    if (std::memcmp(g, w, sizeof g) == 0) return testing::AssertionSuccess();
+    std::ostringstream s;
+    s << std::hexfloat << "ends (" << g[0] << ", " << g[1] << ") - (" << g[2] << ", " << g[3]
+      << "), not (" << w[0] << ", " << w[1] << ") - (" << w[2] << ", " << w[3] << ")";
+    return testing::AssertionFailure() << s.str();
 }
 
 float expected_px(float x, float xmin, float xmax) {

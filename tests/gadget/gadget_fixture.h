@@ -3,6 +3,7 @@
 #ifndef GADGET_FIXTURE_H
 #define GADGET_FIXTURE_H
 
+#include "float_bits.h"
 #include "gadget_lib.h"
 #include "headless_kit.h"
 #include "text_checks.h"
@@ -42,6 +43,9 @@ struct PlotContents {
 PlotContents read_plot(const OtkObject *plot, OtkColor grid = color_grey);
 
 std::vector<std::string> texts(const std::vector<LabelInfo> &labels);
+
+// The line's four coordinates are those of `want`, to the last bit.
+testing::AssertionResult same_ends(const LineInfo &got, const LineInfo &want);
 
 // The mapping of a data point into the panel, as the gadget defines it:
 // single-precision differences, the rest double, rounded once.

@@ -1,7 +1,7 @@
 // Otk_Plot_Set_Axes on the object tree: tick labels, their fitted sizes and
 // places, grid lines, the range holder, and what a second call leaves.
 #include "gadget_fixture.h"
-#include "gadget_ticks.h"
+#include "gadget_layout.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -37,6 +37,11 @@ float label_k(size_t length) {
     return static_cast<float>(static_cast<double>(length) * 0.13 * 0.25);
 }
 
+struct MadeObject {
+    std::string text;
+    float place[4];
+};
+
 }  // namespace
 
 // The examples with four intervals: x labels stop 5 % short of hi, x grid
@@ -63,14 +68,15 @@ TEST_F(PlotTest, XAxisExamples) {
         for (size_t i = 0; i < pc.x_labels.size(); i++) {
             const LabelInfo &l = pc.x_labels[i];
             const float K = label_k(l.text.size());
-            EXPECT_EQ(l.x, static_cast<float>(static_cast<double>(tick_x(ticks[i], c.b1, range)) +
-                                              1.0 - 50.0 * static_cast<double>(K)));
-            EXPECT_EQ(l.y, 85.8f);
+            EXPECT_FLOAT_BITS(
+                l.x, static_cast<float>(static_cast<double>(tick_x(ticks[i], c.b1, range)) + 1.0 -
+                                        50.0 * static_cast<double>(K)));
+            EXPECT_FLOAT_BITS(l.y, 85.8f);
             EXPECT_NEAR(l.w, 0.925 * K * pw, 1e-4 * pw);
         }
         ASSERT_EQ(pc.vertical_grid.size(), c.grid_ticks.size());
         for (size_t i = 0; i < c.grid_ticks.size(); i++)
-            EXPECT_EQ(pc.vertical_grid[i].x1, tick_x(c.grid_ticks[i], c.b1, range));
+            EXPECT_FLOAT_BITS(pc.vertical_grid[i].x1, tick_x(c.grid_ticks[i], c.b1, range));
     }
 }
 
@@ -100,8 +106,8 @@ TEST_F(PlotTest, YAxisExamples) {
         for (size_t i = 0; i < ticks.size(); i++) {
             const LabelInfo &l = pc.y_labels[i];
             const float K = label_k(l.text.size());
-            EXPECT_EQ(l.x, static_cast<float>(19.0 - 78.0 * static_cast<double>(K)));
-            EXPECT_EQ(l.y, static_cast<float>(place(ticks[i], 76.5)) - 1.0f);
+            EXPECT_FLOAT_BITS(l.x, static_cast<float>(19.0 - 78.0 * static_cast<double>(K)));
+            EXPECT_FLOAT_BITS(l.y, static_cast<float>(place(ticks[i], 76.5)) - 1.0f);
             EXPECT_NEAR(l.w, 0.925 * K * pw, 1e-4 * pw);
             EXPECT_NEAR(l.h, 0.085 * 0.8 * 0.925 * ph, 1e-4 * ph);
         }
@@ -111,7 +117,7 @@ TEST_F(PlotTest, YAxisExamples) {
             float v = c.grid_ticks[i];
             for (float w : ticks)
                 if (std::fabs(w - v) < 1e-6f) v = w;
-            EXPECT_EQ(pc.horizontal_grid[i].y1, static_cast<float>(place(v, 79.0)));
+            EXPECT_FLOAT_BITS(pc.horizontal_grid[i].y1, static_cast<float>(place(v, 79.0)));
         }
     }
     // The published places: for -1 .. 1 the label of 0.0 stands at 42.25
@@ -120,8 +126,56 @@ TEST_F(PlotTest, YAxisExamples) {
     const PlotContents pc = read_plot(plot);
     ASSERT_EQ(pc.y_labels.size(), 5u);
     EXPECT_EQ(pc.y_labels[2].text, "0.0");
-    EXPECT_EQ(pc.y_labels[2].y, 42.25f);
-    EXPECT_EQ(pc.horizontal_grid[1].y1, 44.5f);
+    EXPECT_FLOAT_BITS(pc.y_labels[2].y, 42.25f);
+    EXPECT_FLOAT_BITS(pc.horizontal_grid[1].y1, 44.5f);
+    // For 0 .. 7.00763369 the label of 6 stands at exactly 15.
+    Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, 0, 7.00763369f, color_white, color_grey);
+    const PlotContents seven = read_plot(plot);
+    ASSERT_EQ(texts(seven.y_labels), (std::vector<std::string>{"6", "4", "2", "0"}));
+    EXPECT_FLOAT_BITS(seven.y_labels[0].y, 15.0f);
+}
+
+// The objects of the axes are those of their layouts, made tick by tick
+// (label, then grid line), x axis first, at the layouts' places exactly.
+TEST_F(PlotTest, ObjectsFollowTheLayout) {
+    const struct {
+        int cx, cy;
+        float x1, x2, y1, y2;
+    } cases[] = {
+        {4, 4, 0, 1024, -1, 1},
+        {4, 4, -4, 16, 0, 7.00763369f},
+        {4, 4, 0, 0.0005f, 0, 0.0005f},
+        {INT_MAX, 3, 1, -1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << " " << c.x2 << " " << c.y1 << " " << c.y2);
+        stdout_of([&] {
+            Otk_Plot_Set_Axes(plot, c.cx, c.cy, c.x1, c.x2, c.y1, c.y2, color_white, color_grey);
+        });
+        // A label as its text and place, a grid line as its ends. New
+        // children are put first: read back to front, in the order made.
+        std::vector<MadeObject> made, want;
+        for (const OtkObject *o = plot->children; o != nullptr; o = o->next) {
+            if (o->kind == OTK_KIND_TEXT)
+                made.insert(made.begin(), {o->text, {o->x, o->y, 0, 0}});
+            else if (o->kind == OTK_KIND_LINE)
+                made.insert(made.begin(), {"", {o->x1, o->y1, o->x2, o->y2}});
+        }
+        GadgetAxisLayout layouts[2];
+        gadget_x_axis_layout(gadget_axis_ticks(c.x1, c.x2, c.cx), &layouts[0]);
+        gadget_y_axis_layout(gadget_axis_ticks(c.y1, c.y2, c.cy), &layouts[1]);
+        for (const GadgetAxisLayout &layout : layouts)
+            for (int i = 0; i < layout.count; i++) {
+                const GadgetTickLayout &t = layout.ticks[i];
+                if (t.labelled) want.push_back({t.text, {t.label_x, t.label_y, 0, 0}});
+                if (t.gridded) want.push_back({"", {t.grid_x1, t.grid_y1, t.grid_x2, t.grid_y2}});
+            }
+        ASSERT_EQ(made.size(), want.size());
+        for (size_t i = 0; i < made.size(); i++) {
+            EXPECT_EQ(made[i].text, want[i].text) << i;
+            EXPECT_EQ(std::memcmp(made[i].place, want[i].place, sizeof made[i].place), 0) << i;
+        }
+    }
 }
 
 // The fitted y labels of the viewer's plot to the last bit, with the
@@ -145,10 +199,10 @@ TEST_F(PlotTest, FittedYLabelsToTheLastBit) {
         const auto l = std::find_if(pc.y_labels.begin(), pc.y_labels.end(),
                                     [&](const LabelInfo &i) { return i.text == c.text; });
         ASSERT_NE(l, pc.y_labels.end());
-        EXPECT_EQ(l->x, c.x);
-        EXPECT_EQ(l->scale, c.scale);
-        EXPECT_EQ(l->stretch, c.stretch);
-        EXPECT_EQ(l->w, c.width);
+        EXPECT_FLOAT_BITS(l->x, c.x);
+        EXPECT_FLOAT_BITS(l->scale, c.scale);
+        EXPECT_FLOAT_BITS(l->stretch, c.stretch);
+        EXPECT_FLOAT_BITS(l->w, c.width);
     }
 }
 
@@ -163,11 +217,12 @@ TEST_F(PlotTest, LongTickTextsTakeTheFixedWidth) {
     EXPECT_EQ(pc.x_labels[1].text, "0.00010");
     EXPECT_NEAR(pc.x_labels[1].w, 0.925 * 0.11 * pw, 1e-4 * pw);
     const GadgetAxisTicks t = gadget_axis_ticks(0, 0.0005f, 4);
-    EXPECT_EQ(pc.x_labels[1].x,
-              static_cast<float>(static_cast<double>(tick_x(t.first + t.step, 0, 0.0005f)) + 1.0 -
-                                 50.0 * static_cast<double>(0.11f)));
+    EXPECT_FLOAT_BITS(pc.x_labels[1].x,
+                      static_cast<float>(static_cast<double>(tick_x(t.first + t.step, 0, 0.0005f)) +
+                                         1.0 - 50.0 * static_cast<double>(0.11f)));
     EXPECT_NEAR(pc.y_labels[0].w, 0.925 * 0.12 * pw, 1e-4 * pw);
-    EXPECT_EQ(pc.y_labels[0].x, static_cast<float>(19.0 - 78.0 * static_cast<double>(0.12f)));
+    EXPECT_FLOAT_BITS(pc.y_labels[0].x,
+                      static_cast<float>(19.0 - 78.0 * static_cast<double>(0.12f)));
     const float long_w = pc.y_labels[0].w;
 
     Otk_Plot_Set_Axes(plot, 4, 4, 0, 1, 0, 0.05f, color_white, color_grey);
@@ -186,10 +241,10 @@ TEST_F(PlotTest, ReversedBoundsSortTheTicksAndKeepTheHolderAsGiven) {
     EXPECT_EQ(reversed.vertical_grid.size(), forward.vertical_grid.size());
     ASSERT_EQ(reversed.hidden.size(), 1u);
     const OtkObject *holder = reversed.hidden[0];
-    EXPECT_EQ(holder->x1, 10.0f);  // xmin as received
-    EXPECT_EQ(holder->y1, 1.0f);   // ymin
-    EXPECT_EQ(holder->x2, 0.0f);   // xmax
-    EXPECT_EQ(holder->y2, -1.0f);  // ymax
+    EXPECT_FLOAT_BITS(holder->x1, 10.0f);  // xmin as received
+    EXPECT_FLOAT_BITS(holder->y1, 1.0f);   // ymin
+    EXPECT_FLOAT_BITS(holder->x2, 0.0f);   // xmax
+    EXPECT_FLOAT_BITS(holder->y2, -1.0f);  // ymax
     EXPECT_EQ(holder->kind, OTK_KIND_LINE);
     EXPECT_EQ(holder->color.r, color_grey.r);
 }
@@ -200,7 +255,7 @@ TEST_F(PlotTest, EqualBoundsAtZeroGiveOneTickAndOneMessage) {
     EXPECT_EQ(out, "Otk_Plot: y-range too small. 0\n");
     const PlotContents pc = read_plot(plot);
     EXPECT_EQ(texts(pc.y_labels), std::vector<std::string>{"0.000000e+00"});
-    EXPECT_EQ(pc.y_labels[0].y, 4.0f);
+    EXPECT_FLOAT_BITS(pc.y_labels[0].y, 4.0f);
     EXPECT_TRUE(pc.horizontal_grid.empty());
 
     EXPECT_EQ(
@@ -229,7 +284,7 @@ TEST_F(PlotTest, SecondCallLeavesOneHolderAndFreshTicks) {
     EXPECT_EQ(pc.vertical_grid.size(), 5u);
     EXPECT_EQ(pc.horizontal_grid.size(), 3u);
     EXPECT_EQ(pc.total, 3 + 5 + 5 + 5 + 3);
-    EXPECT_EQ(pc.hidden[0]->x2, 1024.0f);
+    EXPECT_FLOAT_BITS(pc.hidden[0]->x2, 1024.0f);
 }
 
 TEST_F(PlotTest, RefusesAnObjectThatIsNotAPlot) {

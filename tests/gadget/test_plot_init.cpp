@@ -52,10 +52,10 @@ TEST_F(PlotTest, PanelAndFrameBox) {
     const FixedParts f = fixed_parts(plot);
     EXPECT_EQ(f.count, 3);
     ASSERT_NE(f.box, nullptr);
-    EXPECT_EQ(f.box->x1, 21.0f);
-    EXPECT_EQ(f.box->y1, 5.0f);
-    EXPECT_EQ(f.box->x2, 96.0f);
-    EXPECT_EQ(f.box->y2, 84.0f);
+    EXPECT_FLOAT_BITS(f.box->x1, 21.0f);
+    EXPECT_FLOAT_BITS(f.box->y1, 5.0f);
+    EXPECT_FLOAT_BITS(f.box->x2, 96.0f);
+    EXPECT_FLOAT_BITS(f.box->y2, 84.0f);
     EXPECT_EQ(f.box->thickness, 2.0f);
     EXPECT_EQ(f.box->color.b, color_yellow.b);
     ASSERT_NE(f.x_title, nullptr);
@@ -101,7 +101,7 @@ TEST(GadgetPlotInit, TitlesAreFittedAndPlaced) {
 
         const double k = c.short_title ? 0.65 : 0.85;
         EXPECT_TRUE(f.y_title->rotated);
-        EXPECT_EQ(f.y_title->x, 2.0f);
+        EXPECT_FLOAT_BITS(f.y_title->x, 2.0f);
         EXPECT_NEAR(f.y_title->y, c.y, 2e-4);
         size_of(f.y_title, &w, &h);
         EXPECT_NEAR(w, 0.9 * k * ph, 1e-4 * ph);

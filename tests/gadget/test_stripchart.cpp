@@ -41,10 +41,10 @@ TEST_F(PlotTest, StripChartInitSetsTheAxes) {
         ASSERT_NE(plot->gadget_data, nullptr);
         const OtkObject *h = holder_of(plot);
         ASSERT_NE(h, nullptr);
-        EXPECT_EQ(h->x1, 0.0f);
-        EXPECT_EQ(h->x2, c.xmax);
-        EXPECT_EQ(h->y1, -0.4f);
-        EXPECT_EQ(h->y2, 1.2f);
+        EXPECT_FLOAT_BITS(h->x1, 0.0f);
+        EXPECT_FLOAT_BITS(h->x2, c.xmax);
+        EXPECT_FLOAT_BITS(h->y1, -0.4f);
+        EXPECT_FLOAT_BITS(h->y2, 1.2f);
     }
     // The viewer's frame: x labels 0 to 800, y labels 0.0, 0.5 and 1.0.
     init_chart(plot, 1024, -0.4f, 1.2f);
@@ -66,20 +66,18 @@ TEST_F(PlotTest, StripChartSlidesItsWindow) {
         SCOPED_TRACE(i + 1);
         Otk_StripChart_AddPoint(plot, static_cast<float>(i + 1));
         const OtkObject *h = holder_of(plot);
-        EXPECT_EQ(h->x1, after[i].low);
-        EXPECT_EQ(h->x2, after[i].high);
-        EXPECT_EQ(h->y1, 0.0f);
-        EXPECT_EQ(h->y2, 10.0f);
+        EXPECT_FLOAT_BITS(h->x1, after[i].low);
+        EXPECT_FLOAT_BITS(h->x2, after[i].high);
+        EXPECT_FLOAT_BITS(h->y1, 0.0f);
+        EXPECT_FLOAT_BITS(h->y2, 10.0f);
         EXPECT_EQ(read_plot(plot).trace.size(), after[i].segments);
     }
     const PlotContents pc = read_plot(plot);
     ASSERT_EQ(pc.trace.size(), 2u);
     for (int i = 0; i < 2; i++) {
         const float a = static_cast<float>(3 + i), b = static_cast<float>(4 + i);
-        EXPECT_EQ(pc.trace[i].x1, expected_px(a, 2.9f, 5.5f));
-        EXPECT_EQ(pc.trace[i].y1, expected_py(a, 0, 10));
-        EXPECT_EQ(pc.trace[i].x2, expected_px(b, 2.9f, 5.5f));
-        EXPECT_EQ(pc.trace[i].y2, expected_py(b, 0, 10));
+        EXPECT_TRUE(same_ends(pc.trace[i], {expected_px(a, 2.9f, 5.5f), expected_py(a, 0, 10),
+                                            expected_px(b, 2.9f, 5.5f), expected_py(b, 0, 10)}));
     }
 }
 
@@ -89,8 +87,8 @@ TEST_F(PlotTest, StripChartWithoutWindowKeepsEveryValue) {
     init_chart(plot, 0);
     for (int c = 1; c <= 40; c++) {
         Otk_StripChart_AddPoint(plot, static_cast<float>(c % 7));
-        EXPECT_EQ(holder_of(plot)->x1, 0.0f);
-        EXPECT_EQ(holder_of(plot)->x2, static_cast<float>(c) + 0.5f);
+        EXPECT_FLOAT_BITS(holder_of(plot)->x1, 0.0f);
+        EXPECT_FLOAT_BITS(holder_of(plot)->x2, static_cast<float>(c) + 0.5f);
         EXPECT_EQ(read_plot(plot).trace.size(), static_cast<size_t>(c - 1));
     }
 }
@@ -154,7 +152,7 @@ TEST_F(PlotTest, ForeignGadgetDataIsNotARecord) {
     EXPECT_EQ(foreign_releases, 1);
     EXPECT_NE(plot->gadget_data, &foreign);
     Otk_StripChart_AddPoint(plot, 1);
-    EXPECT_EQ(holder_of(plot)->x2, 4.5f);
+    EXPECT_FLOAT_BITS(holder_of(plot)->x2, 4.5f);
 }
 
 // A later init replaces the record (the old one is released; the sanitizer
@@ -163,11 +161,11 @@ TEST_F(PlotTest, StripChartInitReplacesTheRecord) {
     init_chart(plot, 3);
     for (int i = 0; i < 5; i++) Otk_StripChart_AddPoint(plot, static_cast<float>(i));
     init_chart(plot, 5, -1, 1);
-    EXPECT_EQ(holder_of(plot)->x2, 5.0f);
+    EXPECT_FLOAT_BITS(holder_of(plot)->x2, 5.0f);
     Otk_StripChart_AddPoint(plot, 0.5f);
-    EXPECT_EQ(holder_of(plot)->x1, 0.0f);
-    EXPECT_EQ(holder_of(plot)->x2, 6.5f);
-    EXPECT_EQ(holder_of(plot)->y1, -1.0f);
+    EXPECT_FLOAT_BITS(holder_of(plot)->x1, 0.0f);
+    EXPECT_FLOAT_BITS(holder_of(plot)->x2, 6.5f);
+    EXPECT_FLOAT_BITS(holder_of(plot)->y1, -1.0f);
     EXPECT_TRUE(read_plot(plot).trace.empty());  // one value makes no segment
 }
 
@@ -191,7 +189,7 @@ TEST_F(PlotTest, AllocationFailureLeavesTheChartAsItWas) {
         EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(plot, 3); }),
                   "Error: Otk_StripChart_AddPoint could not allocate its values.\n");
         EXPECT_EQ(plot->gadget_data, record);
-        EXPECT_EQ(holder_of(plot)->x2, 4.5f);
+        EXPECT_FLOAT_BITS(holder_of(plot)->x2, 4.5f);
         EXPECT_EQ(read_plot(plot).total, before);
     }
     // A failed record keeps the one in place.
@@ -202,7 +200,7 @@ TEST_F(PlotTest, AllocationFailureLeavesTheChartAsItWas) {
     EXPECT_EQ(plot->gadget_data, record);
     // The chart goes on as if the failed calls had not been made.
     Otk_StripChart_AddPoint(plot, 3);
-    EXPECT_EQ(holder_of(plot)->x1, 0.9f);
+    EXPECT_FLOAT_BITS(holder_of(plot)->x1, 0.9f);
     EXPECT_EQ(read_plot(plot).trace.size(), 2u);
 }
 
@@ -232,16 +230,16 @@ TEST_F(PlotTest, AutoScaledWidensTheExtent) {
         widened(c.ymin, c.ymax, &yl, &yh);
         const OtkObject *h = holder_of(plot);
         ASSERT_NE(h, nullptr);
-        EXPECT_EQ(h->x1, xl);
-        EXPECT_EQ(h->x2, xh);
-        EXPECT_EQ(h->y1, yl);
-        EXPECT_EQ(h->y2, yh);
+        EXPECT_FLOAT_BITS(h->x1, xl);
+        EXPECT_FLOAT_BITS(h->x2, xh);
+        EXPECT_FLOAT_BITS(h->y1, yl);
+        EXPECT_FLOAT_BITS(h->y2, yh);
     }
     // 0 .. 10 widens to -0.5 .. 10.525 (5 % below, 5.25 % above).
     const float xs[] = {0, 10}, ys[] = {0, 1};
     Otk_Plot_Data_AutoScaled(plot, 2, xs, ys, 4, 4, color_red, color_white, color_grey);
-    EXPECT_EQ(holder_of(plot)->x1, -0.5f);
-    EXPECT_EQ(holder_of(plot)->x2, 10.525f);
+    EXPECT_FLOAT_BITS(holder_of(plot)->x1, -0.5f);
+    EXPECT_FLOAT_BITS(holder_of(plot)->x2, 10.525f);
     EXPECT_EQ(read_plot(plot).trace.size(), 1u);
 
     OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", color_white, 1, 1, 0, 0);
@@ -279,8 +277,8 @@ TEST_F(PlotTest, AutoScaledKeepsHugeExtentsFinite) {
         });
         const OtkObject *h = holder_of(plot);
         ASSERT_NE(h, nullptr);
-        EXPECT_EQ(h->y1, c.low);
-        EXPECT_EQ(h->y2, c.high);
+        EXPECT_FLOAT_BITS(h->y1, c.low);
+        EXPECT_FLOAT_BITS(h->y2, c.high);
         const PlotContents pc = read_plot(plot);
         ASSERT_EQ(pc.trace.size(), 3u);
         for (const auto &l : pc.trace)

@@ -1,5 +1,6 @@
 // The tick rules as pure functions: step, format, first tick, values, and
 // the walks that must end for any bounds and tick count.
+#include "float_bits.h"
 #include "gadget_ticks.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST(GadgetTicks, StepFormatAndValues) {
         SCOPED_TRACE(testing::Message() << tc.b1 << " .. " << tc.b2 << " / " << tc.c);
         const GadgetAxisTicks t = gadget_axis_ticks(tc.b1, tc.b2, tc.c);
         ASSERT_TRUE(t.has_ticks);
-        EXPECT_EQ(t.step, tc.step);
+        EXPECT_FLOAT_BITS(t.step, tc.step);
         EXPECT_STREQ(t.format, tc.format);
         EXPECT_EQ(tick_texts(t), tc.texts);
     }
@@ -136,17 +137,17 @@ TEST(GadgetTicks, FirstTickRoundsAwayOnlyWhenLoLiesAboveIt) {
     GadgetAxisTicks t = gadget_axis_ticks(-1.8f, -0.8f, 4);
     ASSERT_TRUE(t.has_ticks);
     EXPECT_EQ(t.step, 0.2f);
-    EXPECT_EQ(t.first, -10.0f * 0.2f);
+    EXPECT_FLOAT_BITS(t.first, -10.0f * 0.2f);
     EXPECT_EQ(tick_texts(t).front(), "-2.0");
 
     // A positive lo steps up: 0.01 / 0.2 truncates to 0, and 0.01 > 0 gives
     // k = 1.
     t = gadget_axis_ticks(0.01f, 1.01f, 4);
-    EXPECT_EQ(t.first, 0.2f);
+    EXPECT_FLOAT_BITS(t.first, 0.2f);
 
     // A lo that lies on a tick keeps it.
     t = gadget_axis_ticks(-1, 1, 4);
-    EXPECT_EQ(t.first, -1.0f);
+    EXPECT_FLOAT_BITS(t.first, -1.0f);
 }
 
 TEST(GadgetTicks, RangeNarrowerThan1e9IsWidenedAndFlagged) {
@@ -269,8 +270,8 @@ TEST(GadgetTicks, LabelFitToTheLastBit) {
         SCOPED_TRACE(c.W);
         const GadgetLabelFit f = gadget_fit_tick_label(c.W, c.H, 96, 90, c.K);
         ASSERT_TRUE(f.ok);
-        EXPECT_EQ(f.scale, c.scale);
-        EXPECT_EQ(f.stretch, c.stretch);
-        EXPECT_EQ(f.aspect, c.stretch * c.stretch);
+        EXPECT_FLOAT_BITS(f.scale, c.scale);
+        EXPECT_FLOAT_BITS(f.stretch, c.stretch);
+        EXPECT_FLOAT_BITS(f.aspect, c.stretch * c.stretch);
     }
 }

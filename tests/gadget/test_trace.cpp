@@ -118,10 +118,7 @@ TEST_F(PlotTest, SegmentsAreClippedAndMapped) {
         const PlotContents pc = read_plot(plot);
         ASSERT_EQ(pc.trace.size(), c.drawn ? 1u : 0u);
         if (!c.drawn) continue;
-        EXPECT_EQ(pc.trace[0].x1, c.mapped.x1);
-        EXPECT_EQ(pc.trace[0].y1, c.mapped.y1);
-        EXPECT_EQ(pc.trace[0].x2, c.mapped.x2);
-        EXPECT_EQ(pc.trace[0].y2, c.mapped.y2);
+        EXPECT_TRUE(same_ends(pc.trace[0], c.mapped));
     }
 }
 
@@ -133,14 +130,14 @@ TEST_F(PlotTest, NextSegmentStartsFromTheOriginalPoint) {
     Otk_Plot_Data(plot, 3, xs, ys, color_red);
     const PlotContents pc = read_plot(plot);
     ASSERT_EQ(pc.trace.size(), 2u);
-    EXPECT_EQ(pc.trace[0].x2, 96.0f);
-    EXPECT_EQ(pc.trace[0].y2, 44.5f);
+    EXPECT_FLOAT_BITS(pc.trace[0].x2, 96.0f);
+    EXPECT_FLOAT_BITS(pc.trace[0].y2, 44.5f);
     // (10, 10) - (4, 0): P0 cut at x = 5, y = 10 + (10 / 6) x (5 - 10).
     const float y0 = 10.0f + (10.0f / 6.0f) * (5.0f - 10.0f);
-    EXPECT_EQ(pc.trace[1].x1, 96.0f);
-    EXPECT_EQ(pc.trace[1].y1, expected_py(y0, 0, 10));
-    EXPECT_EQ(pc.trace[1].x2, expected_px(4, 0, 5));
-    EXPECT_EQ(pc.trace[1].y2, 84.0f);
+    EXPECT_FLOAT_BITS(pc.trace[1].x1, 96.0f);
+    EXPECT_FLOAT_BITS(pc.trace[1].y1, expected_py(y0, 0, 10));
+    EXPECT_FLOAT_BITS(pc.trace[1].x2, expected_px(4, 0, 5));
+    EXPECT_FLOAT_BITS(pc.trace[1].y2, 84.0f);
 }
 
 TEST_F(PlotTest, MappingUsesSinglePrecisionDifferences) {
@@ -150,10 +147,10 @@ TEST_F(PlotTest, MappingUsesSinglePrecisionDifferences) {
     const PlotContents pc = read_plot(plot);
     ASSERT_EQ(pc.trace.size(), 3u);
     for (size_t i = 0; i < 3; i++) {
-        EXPECT_EQ(pc.trace[i].x1, expected_px(xs[i], 0.1f, 1023.7f));
-        EXPECT_EQ(pc.trace[i].y1, expected_py(ys[i], -0.4f, 1.2f));
-        EXPECT_EQ(pc.trace[i].x2, expected_px(xs[i + 1], 0.1f, 1023.7f));
-        EXPECT_EQ(pc.trace[i].y2, expected_py(ys[i + 1], -0.4f, 1.2f));
+        EXPECT_TRUE(same_ends(
+            pc.trace[i],
+            {expected_px(xs[i], 0.1f, 1023.7f), expected_py(ys[i], -0.4f, 1.2f),
+             expected_px(xs[i + 1], 0.1f, 1023.7f), expected_py(ys[i + 1], -0.4f, 1.2f)}));
     }
 }
 
@@ -166,11 +163,11 @@ TEST_F(PlotTest, ZeroSpanDrawsThroughTheMiddle) {
     Otk_Plot_Data(plot, 3, xs, ys, color_red);
     PlotContents pc = read_plot(plot);
     ASSERT_EQ(pc.trace.size(), 2u);
-    EXPECT_EQ(pc.trace[0].x1, 21.0f);
-    EXPECT_EQ(pc.trace[1].x2, 96.0f);
+    EXPECT_FLOAT_BITS(pc.trace[0].x1, 21.0f);
+    EXPECT_FLOAT_BITS(pc.trace[1].x2, 96.0f);
     for (const auto &l : pc.trace) {
-        EXPECT_EQ(l.y1, 44.5f);
-        EXPECT_EQ(l.y2, 44.5f);
+        EXPECT_FLOAT_BITS(l.y1, 44.5f);
+        EXPECT_FLOAT_BITS(l.y2, 44.5f);
     }
 
     stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 3, 3, 0, 1, color_white, color_grey); });
@@ -178,10 +175,10 @@ TEST_F(PlotTest, ZeroSpanDrawsThroughTheMiddle) {
     Otk_Plot_Data(plot, 2, xv, yv, color_red);
     pc = read_plot(plot);
     ASSERT_EQ(pc.trace.size(), 1u);
-    EXPECT_EQ(pc.trace[0].x1, 58.5f);
-    EXPECT_EQ(pc.trace[0].x2, 58.5f);
-    EXPECT_EQ(pc.trace[0].y1, 84.0f);
-    EXPECT_EQ(pc.trace[0].y2, 5.0f);
+    EXPECT_FLOAT_BITS(pc.trace[0].x1, 58.5f);
+    EXPECT_FLOAT_BITS(pc.trace[0].x2, 58.5f);
+    EXPECT_FLOAT_BITS(pc.trace[0].y1, 84.0f);
+    EXPECT_FLOAT_BITS(pc.trace[0].y2, 5.0f);
 }
 
 // Values that are not numbers, or infinite ones whose clip is undefined,
@@ -251,10 +248,7 @@ TEST_F(PlotTest, OrdinaryAxesKeepTheSinglePrecisionTrace) {
         ASSERT_GT(want.size(), 50u);
         ASSERT_EQ(pc.trace.size(), want.size());
         for (size_t i = 0; i < want.size(); i++) {
-            EXPECT_EQ(pc.trace[i].x1, want[i].x1) << i;
-            EXPECT_EQ(pc.trace[i].y1, want[i].y1) << i;
-            EXPECT_EQ(pc.trace[i].x2, want[i].x2) << i;
-            EXPECT_EQ(pc.trace[i].y2, want[i].y2) << i;
+            EXPECT_TRUE(same_ends(pc.trace[i], want[i])) << i;
         }
     }
 }
@@ -289,8 +283,8 @@ TEST_F(PlotTest, AxesWiderThanTheLargestFloatDrawTheTrace) {
         const PlotContents pc = read_plot(plot);
         ASSERT_EQ(pc.trace.size(), static_cast<size_t>(n - 1));
         for (const auto &l : pc.trace) ASSERT_TRUE(in_frame(l));
-        EXPECT_EQ(pc.trace[0].x1, 21.0f);
-        EXPECT_EQ(pc.trace[0].y1, c.py0);
+        EXPECT_FLOAT_BITS(pc.trace[0].x1, 21.0f);
+        EXPECT_FLOAT_BITS(pc.trace[0].y1, c.py0);
     }
     // The middle of -3e38 .. 3e38 maps to the middle of the data area.
     stdout_of([&] {
@@ -300,12 +294,9 @@ TEST_F(PlotTest, AxesWiderThanTheLargestFloatDrawTheTrace) {
     Otk_Plot_Data(plot, 3, xs, ys, color_red);
     PlotContents pc = read_plot(plot);
     ASSERT_EQ(pc.trace.size(), 2u);
-    EXPECT_EQ(pc.trace[0].x1, 21.0f);
-    EXPECT_EQ(pc.trace[0].y1, 5.0f);
-    EXPECT_EQ(pc.trace[0].x2, 58.5f);
-    EXPECT_EQ(pc.trace[0].y2, 44.5f);
-    EXPECT_EQ(pc.trace[1].x2, 96.0f);
-    EXPECT_EQ(pc.trace[1].y2, 84.0f);
+    EXPECT_TRUE(same_ends(pc.trace[0], {21, 5, 58.5f, 44.5f}));
+    EXPECT_FLOAT_BITS(pc.trace[1].x2, 96.0f);
+    EXPECT_FLOAT_BITS(pc.trace[1].y2, 84.0f);
 
     // A segment leaving such a range is cut where it crosses the bound,
     // worked out in double: from (0, -3e38) up to (10, FLT_MAX) the cut at
@@ -318,8 +309,5 @@ TEST_F(PlotTest, AxesWiderThanTheLargestFloatDrawTheTrace) {
     ASSERT_EQ(pc.trace.size(), 1u);
     const double f = static_cast<double>(FLT_MAX), t = static_cast<double>(3e38f);
     const float cut = static_cast<float>(10.0 - 10.0 * (f - t) / (f + t));
-    EXPECT_EQ(pc.trace[0].x1, 21.0f);
-    EXPECT_EQ(pc.trace[0].y1, 84.0f);
-    EXPECT_EQ(pc.trace[0].x2, expected_px(cut, 0, 10));
-    EXPECT_EQ(pc.trace[0].y2, 5.0f);
+    EXPECT_TRUE(same_ends(pc.trace[0], {21, 84, expected_px(cut, 0, 10), 5}));
 }

@@ -1,0 +1,72 @@
+// gadget_layout.cpp - the places of an axis's tick labels and grid lines
+// (see gadget_layout.h), as pure functions of its ticks.
+//
+// Numbers are single precision unless a line says double; a "(double)" line
+// is computed in double and rounded once to single at its end.
+#include "gadget_layout.h"
+
+#include <cmath>
+
+// Writes the tick's text and the width fraction it is fitted to.
+static void label_text(const GadgetAxisTicks &t, float v, bool y_axis, GadgetTickLayout *tick) {
+    const size_t n = gadget_tick_text(t, v, tick->text, sizeof tick->text);
+    tick->k = gadget_tick_label_k(n, y_axis);
+}
+
+void gadget_x_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout) {
+    float values[GADGET_MAX_TICKS];
+    layout->count = gadget_tick_values(t, values, GADGET_MAX_TICKS);
+    for (int i = 0; i < layout->count; i++) {
+        GadgetTickLayout &tick = layout->ticks[i];
+        tick = GadgetTickLayout{};
+        const float v = values[i];
+        // (double)
+        const float x = static_cast<float>(21.0 + static_cast<double>(v - t.lo) * 75.0 /
+                                                      static_cast<double>(t.range));
+        const float h = (t.hi - v) / t.range;
+        // The cut-offs are double constants that the single fractions are
+        // widened to meet.
+        if (h > 0.05) {
+            tick.labelled = true;
+            label_text(t, v, false, &tick);
+            tick.label_x = static_cast<float>(static_cast<double>(x) + 1.0 -
+                                              50.0 * static_cast<double>(tick.k));
+            tick.label_y = 85.8f;
+        }
+        const float from_lo = (v - t.lo) / t.range;
+        if (from_lo > 0.02 && h > 0.02) {
+            tick.gridded = true;
+            tick.grid_x1 = x;
+            tick.grid_y1 = 5.5f;
+            tick.grid_x2 = x;
+            tick.grid_y2 = 83.5f;
+        }
+    }
+}
+
+void gadget_y_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout) {
+    float values[GADGET_MAX_TICKS];
+    layout->count = gadget_tick_values(t, values, GADGET_MAX_TICKS);
+    const double range = t.range;
+    for (int i = 0; i < layout->count; i++) {
+        GadgetTickLayout &tick = layout->ticks[i];
+        tick = GadgetTickLayout{};
+        const float v = values[i];
+        const double d = static_cast<double>(t.hi - v);
+        tick.labelled = true;
+        label_text(t, v, true, &tick);
+        tick.label_x = static_cast<float>(19.0 - 78.0 * static_cast<double>(tick.k));
+        // The place is rounded to single before it is raised by 1, in single.
+        tick.label_y = static_cast<float>(d * 76.5 / range + 5.0) - 1.0f;
+        // The differences single, the fractions double.
+        if (static_cast<double>(std::fabs(v - t.lo)) / range > 0.02 &&
+            static_cast<double>(std::fabs(v - t.hi)) / range > 0.02) {
+            const float g = static_cast<float>(5.0 + d * 79.0 / range);
+            tick.gridded = true;
+            tick.grid_x1 = 21.5f;
+            tick.grid_y1 = g;
+            tick.grid_x2 = 95.5f;
+            tick.grid_y2 = g;
+        }
+    }
+}

@@ -1,0 +1,44 @@
+// gadget_layout.h - where an axis's tick labels and grid lines go, worked
+// out as data before any kit object is made. The gadget then only makes
+// the objects the layout lists, in its order; the tests read the layout
+// with no kit at all.
+#ifndef GADGET_LAYOUT_H
+#define GADGET_LAYOUT_H
+
+#include "gadget_ticks.h"
+
+// A tick text always fits: the longest is a "%e" or "%g" text of a float.
+enum { GADGET_TICK_TEXT_SIZE = 32 };
+
+// One tick of an axis, in percent of the plot panel. A label is made at
+// (label_x, label_y) and fitted to the width fraction k; the place across
+// depends on k alone, never on what the label measures, so the label is
+// made where it stays.
+struct GadgetTickLayout {
+    bool labelled;
+    char text[GADGET_TICK_TEXT_SIZE];  // empty when not labelled
+    float k;
+    float label_x, label_y;
+    bool gridded;
+    float grid_x1, grid_y1, grid_x2, grid_y2;  // the grid line's ends
+};
+
+struct GadgetAxisLayout {
+    int count;  // ticks[0 .. count) in increasing value; at most GADGET_MAX_TICKS
+    GadgetTickLayout ticks[GADGET_MAX_TICKS];
+};
+
+// The x axis: each tick at 21 + 75 (v - lo) / range across; a label at
+// y 85.8 for every tick further than 5 % of the range from hi, moved left
+// from the tick by 50 k - 1; a vertical grid line from y 5.5 to 83.5 for
+// every tick further than 2 % from both ends.
+void gadget_x_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout);
+
+// The y axis: a label for every tick, right-aligned against x 19 (at
+// 19 - 78 k), its top at 5 + 76.5 (hi - v) / range raised by 1; a
+// horizontal grid line from x 21.5 to 95.5 at 5 + 79 (hi - v) / range, where
+// the data of that value goes, for every tick further than 2 % from both
+// ends.
+void gadget_y_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout);
+
+#endif  // GADGET_LAYOUT_H
