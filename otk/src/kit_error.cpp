@@ -45,12 +45,12 @@ static void report_formatted(OtkErrorKind kind, const char *format, va_list ap) 
     char small[256];
     va_list again;
     va_copy(again, ap);
+    memcpy(small, prefix, head + 1);
     const int n = vsnprintf(small + head, sizeof small - head, format, ap);
-    memcpy(small, prefix, head);
     char *line = small;
     if (n >= 0 && size_t(n) >= sizeof small - head) {
         if (auto *big = static_cast<char *>(otk_alloc(nullptr, head + size_t(n) + 1))) {
-            memcpy(big, prefix, head);
+            memcpy(big, prefix, head + 1);
             vsnprintf(big + head, size_t(n) + 1, format, again);
             line = big;
         }

@@ -42,9 +42,11 @@ struct OtkAllocator {
     OtkAllocator() = default;
     template <class U>
     OtkAllocator(const OtkAllocator<U> &) {}
+    // T may itself be a pointer (a hash table's buckets).
+    static constexpr size_t ELEMENT = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
     T *allocate(size_t n) {
-        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-        void *p = otk_alloc(nullptr, n ? n * sizeof(T) : 1);
+        if (n > SIZE_MAX / ELEMENT) throw std::bad_alloc();
+        void *p = otk_alloc(nullptr, n ? n * ELEMENT : 1);
         if (!p) throw std::bad_alloc();
         return static_cast<T *>(p);
     }

@@ -183,31 +183,28 @@ TEST_F(PlotTest, AllocationFailureLeavesTheChartAsItWas) {
     const auto no_values =
         gadget_lines({"Error: Otk_StripChart_AddPoint could not allocate its values."});
 
-    EXPECT_GT(test_alloc_sweep([&](long n) {
-                  SCOPED_TRACE("first init, request " + std::to_string(n) + " refused");
-                  const std::vector<Report> said = reports_of([&] { init_chart(plot, 3); });
-                  if (test_alloc_refused() == 0) return;
-                  EXPECT_EQ(said, no_record);
-                  EXPECT_EQ(plot->gadget_data, nullptr);
-                  EXPECT_EQ(plot->hidden, nullptr);
-              }),
-              0);
-
-    // A record that cannot be replaced stays in place.
-    const void *record = plot->gadget_data;
-    EXPECT_GT(test_alloc_sweep([&](long n) {
-                  SCOPED_TRACE("second init, request " + std::to_string(n) + " refused");
-                  const std::vector<Report> said = reports_of([&] { init_chart(plot, 7); });
-                  if (test_alloc_refused() == 0) return;
-                  EXPECT_EQ(said, no_record);
-                  EXPECT_EQ(plot->gadget_data, record);
-              }),
-              0);
+    // An init that cannot have its record keeps the one in place, or none.
+    for (int window : {3, 7}) {
+        const void *kept = plot->gadget_data;
+        EXPECT_GT(test_alloc_sweep([&](long n) {
+                      SCOPED_TRACE("init of " + std::to_string(window) + ", request " +
+                                   std::to_string(n) + " refused");
+                      const std::vector<Report> said =
+                          reports_of([&] { init_chart(plot, window); });
+                      if (test_alloc_refused() == 0) return;
+                      EXPECT_EQ(said, no_record);
+                      EXPECT_EQ(plot->gadget_data, kept);
+                      if (kept == nullptr) {
+                          EXPECT_EQ(plot->hidden, nullptr);
+                      }
+                  }),
+                  0);
+    }
 
     init_chart(plot, 3);
     Otk_StripChart_AddPoint(plot, 1);
     Otk_StripChart_AddPoint(plot, 2);
-    record = plot->gadget_data;
+    const void *record = plot->gadget_data;
     const int before = read_plot(plot).total;
     EXPECT_GT(test_alloc_sweep([&](long n) {
                   SCOPED_TRACE("third point, request " + std::to_string(n) + " refused");
