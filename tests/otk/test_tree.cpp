@@ -356,9 +356,11 @@ TEST_F(Tree, MisuseWritesOneLineAndChangesNothing) {
     EXPECT_FALSE(t->rotated);
 }
 
-// By default a misuse line goes to standard output, whole and at once: a
-// process that ends without flushing its streams has written it.
+// By default (also after a handler was taken away again) a misuse line
+// goes to standard output, whole and at once: a process that ends without
+// flushing its streams has written it.
 TEST_F(Tree, TheDefaultReportWritesMisuseOnStandardOutputAtOnce) {
+    reports_of([] { Otk_RemoveObject(nullptr); });  // then the default again
     const ChildEnd end = in_child([] {
         Otk_RemoveObject(nullptr);
         _exit(0);
@@ -387,35 +389,36 @@ TEST_F(Tree, AnObjectCannotBeAttachedBelowItself) {
 TEST_F(Tree, RunningOutOfMemoryLeavesNothingHalfMade) {
     struct Case {
         const char *name;
+        bool text;  // measures a text, whose glyphs the cache takes memory for
         std::function<OtkObject *()> make;
     };
     const Case cases[] = {
-        {"OtkMakePanel", [] { return OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 1, 1); }},
-        {"OtkMakeButton",
+        {"OtkMakePanel", false,
+         [] { return OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 1, 1); }},
+        {"OtkMakeButton", true,
          [] { return OtkMakeButton(OtkOuterWindow, "b", nullptr, nullptr, 0, 0, 1, 1); }},
-        {"Otk_Add_Line", [] { return Otk_Add_Line(OtkOuterWindow, color_red, 1, 0, 0, 1, 1); }},
-        {"Otk_Add_BoundingBox",
+        {"Otk_Add_Line", false,
+         [] { return Otk_Add_Line(OtkOuterWindow, color_red, 1, 0, 0, 1, 1); }},
+        {"Otk_Add_BoundingBox", false,
          [] { return Otk_Add_BoundingBox(OtkOuterWindow, color_red, 1, 0, 0, 1, 1); }},
-        {"OtkMakeTextLabel",
-         [] { return OtkMakeTextLabel(OtkOuterWindow, "t", color_red, 1, 1, 0, 0); }},
-        // A text of code points the glyph cache has not met: its nodes are
-        // refused too, and the label is measured all the same.
-        {"OtkMakeTextLabel",
-         [] {
-             return OtkMakeTextLabel(OtkOuterWindow, "\u00e6\u00f8\u00e5", color_red, 1, 1, 0, 0);
-         }},
+        {"OtkMakeTextLabel", true,
+         [] { return OtkMakeTextLabel(OtkOuterWindow, "t\u00e6", color_red, 1, 1, 0, 0); }},
+    };
+    auto text_size = [](OtkObject *o) {
+        float w = 0, h = 0;
+        if (o->object_class == OTK_CLASS_TEXT) Otk_Get_Text_Size(o, &w, &h);
+        return std::pair{w, h};
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        // The glyph cache starts empty, so that the glyphs are new memory
-        // in every run; what the one run that had all it asked for made is
-        // what a failed one must not fall short of.
+        // Every run starts with an empty glyph cache, so that the glyphs
+        // are new memory each time.
         kit_leaks();
         OtkObject *whole = c.make();
         ASSERT_NE(whole, nullptr);
-        float whole_w = 0, whole_h = 0;
-        if (whole->object_class == OTK_CLASS_TEXT) Otk_Get_Text_Size(whole, &whole_w, &whole_h);
+        const auto whole_size = text_size(whole);
         Otk_RemoveObject(whole);
+        long made_without_a_glyph = 0;
         const long failures = test_alloc_sweep([&](long n) {
             SCOPED_TRACE("request " + std::to_string(n) + " refused");
             kit_leaks();
@@ -423,12 +426,11 @@ TEST_F(Tree, RunningOutOfMemoryLeavesNothingHalfMade) {
             OtkObject *made = nullptr;
             const std::vector<Report> said = reports_of([&] { made = c.make(); });
             if (made != nullptr) {
-                // Only a glyph was refused: the label is whole.
+                // Nothing but a glyph's place in the cache was refused: the
+                // object is whole, its text measured from the font.
                 EXPECT_EQ(said, std::vector<Report>{});
-                float w = 0, h = 0;
-                Otk_Get_Text_Size(made, &w, &h);
-                EXPECT_EQ(w, whole_w);
-                EXPECT_EQ(h, whole_h);
+                EXPECT_EQ(text_size(made), whole_size);
+                if (test_alloc_refused() > 0) ++made_without_a_glyph;
                 Otk_RemoveObject(made);
             } else {
                 EXPECT_EQ(said, misuse("Otk Error: " + std::string(c.name) + " is out of memory."));
@@ -438,6 +440,7 @@ TEST_F(Tree, RunningOutOfMemoryLeavesNothingHalfMade) {
             EXPECT_EQ(kit_leaks(), "");
         });
         EXPECT_GT(failures, 0);
+        EXPECT_EQ(made_without_a_glyph > 0, c.text) << "the glyph cache takes the kit's memory";
     }
 }
 
