@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "alloc_hook.h"
+
 // ---- 1. Parameters -------------------------------------------------------
 // The record is process-wide and starts with the defaults; the program only
 // ever changes seed. Field order is part of the interface.
@@ -51,12 +53,9 @@ void randomize_seed() noexcept;
 double *mallocVect(int n) noexcept;
 void freeVect(double *v) noexcept;
 
-// Every vector is taken, and given back, through one hook with realloc's
-// contract: alloc(nullptr, n) a new block or nullptr, alloc(p, n) p resized
-// or nullptr with p untouched, alloc(p, 0) p released (returns nullptr).
-// nullptr installs the C library's realloc again. A vector must be released
-// through the hook it was taken from.
-using ecg_alloc_fn = void *(*)(void *ptr, size_t size);
-void ecg_set_allocator(ecg_alloc_fn fn) noexcept;
+// Every vector is taken, and given back, through one hook (alloc_hook.h),
+// called with `user`; nullptr installs the C library's memory again. A
+// vector must be released through the hook it was taken from.
+void ecg_set_allocator(AllocFn fn, void *user) noexcept;
 
 #endif

@@ -3,16 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "alloc_hook.h"
 #include "ecg_gen_internal.h"
-#include "system_alloc.h"
 
 namespace {
-ecg_alloc_fn vector_alloc = system_alloc;
+AllocHook vector_memory;
 }  // namespace
 
-void ecg_set_allocator(ecg_alloc_fn fn) noexcept {
-    vector_alloc = fn != nullptr ? fn : system_alloc;
-}
+void ecg_set_allocator(AllocFn fn, void *user) noexcept { vector_memory.install(fn, user); }
 
 double *mallocVect(int n) noexcept {
     double *v = nullptr;
@@ -20,12 +18,10 @@ double *mallocVect(int n) noexcept {
     // cannot be had, reported like any other failed allocation.
     if (n >= 0 && static_cast<size_t>(n) < SIZE_MAX / sizeof(double) - 1) {
         v = static_cast<double *>(
-            vector_alloc(nullptr, (static_cast<size_t>(n) + 1) * sizeof(double)));
+            vector_memory.resize(nullptr, (static_cast<size_t>(n) + 1) * sizeof(double)));
     }
     my_assert(v != nullptr, "mallocVect", ECG_LINE_ALLOC, ECG_UNIT);
     return v;
 }
 
-void freeVect(double *v) noexcept {
-    if (v != nullptr) vector_alloc(v, 0);
-}
+void freeVect(double *v) noexcept { vector_memory.resize(v, 0); }

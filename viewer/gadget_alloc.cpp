@@ -1,18 +1,15 @@
 // gadget_alloc.cpp - the plot gadget's allocator hook.
 #include "gadget_alloc.h"
-#include "system_alloc.h"
-
-#include <cstdlib>
 
 namespace {
-GadgetAllocFn hook = system_alloc;
+AllocHook gadget_memory;
 }  // namespace
 
-void gadget_set_allocator(GadgetAllocFn fn) { hook = fn != nullptr ? fn : system_alloc; }
+void gadget_set_allocator(AllocFn fn, void *user) { gadget_memory.install(fn, user); }
 
-// A request for 0 bytes would be a release to the hook: it gets no block.
-void *gadget_alloc(size_t size) { return size != 0 ? hook(nullptr, size) : nullptr; }
-
-void gadget_free(void *ptr) {
-    if (ptr != nullptr) hook(ptr, 0);
+// A request for 0 bytes would be a release: it gets no block.
+void *gadget_alloc(size_t size) {
+    return size != 0 ? gadget_memory.resize(nullptr, size) : nullptr;
 }
+
+void gadget_free(void *ptr) { gadget_memory.resize(ptr, 0); }

@@ -6,12 +6,12 @@
 
 #include <cstddef>
 
-// The hook has realloc's contract: alloc(nullptr, n) a new block or nullptr,
-// alloc(p, n) p resized or nullptr with p untouched, alloc(p, 0) p released
-// (returns nullptr). nullptr installs the C library's realloc again. A block
-// must be released through the hook it was taken from.
-using GadgetAllocFn = void *(*)(void *ptr, size_t size);
-void gadget_set_allocator(GadgetAllocFn fn);
+#include "alloc_hook.h"
+
+// Installs the hook (alloc_hook.h), called with `user`; nullptr installs the
+// C library's memory again. A block must be released through the hook it
+// was taken from.
+void gadget_set_allocator(AllocFn fn, void *user);
 
 // The gadget's own calls: a new block of `size` bytes (nullptr when the hook
 // refuses), and its release (nullptr is allowed).

@@ -10,7 +10,6 @@
 #include "otk_gadget.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 // ---------------------------------------------------------------------------
@@ -99,7 +98,7 @@ OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_t
                          float top, float width, float height, OtkColor frame_color,
                          OtkColor panel_color) {
     if (!Otk_Is_Container(parent)) {
-        std::fputs("Otk Error: Add Plot-Gadget parent not container panel.\n", stdout);
+        OtkReport(OTK_ERROR_GADGET, "Otk Error: Add Plot-Gadget parent not container panel.");
         return nullptr;
     }
     OtkObject *plot = OtkMakePanel(parent, 1, panel_color, left, top, width, height);
@@ -167,24 +166,23 @@ static void make_axis(OtkObject *plot, const GadgetAxisLayout &layout, OtkColor 
 // 4. Otk_Plot_Set_Axes
 // ---------------------------------------------------------------------------
 
-// Writes the line "Otk_Plot: <axis>-range too small. <range as %g>" in one
-// write, as printf would. Fuzzed and degenerate bounds make many such
-// lines, and formatting the number alone costs a fraction of printf.
+// Reports the line "Otk_Plot: <axis>-range too small. <range as %g>".
+// Fuzzed and degenerate bounds make many such lines, and formatting the
+// number alone costs a fraction of printf.
 static void report_narrow_range(char axis, float range) {
     static const char head[] = "Otk_Plot: ?-range too small. ";
     constexpr size_t HEAD = sizeof head - 1;
     char line[HEAD + 32];
     std::memcpy(line, head, HEAD);
     line[10] = axis;
-    size_t n = HEAD + gadget_g_text(range, line + HEAD, sizeof line - HEAD - 1);
-    line[n++] = '\n';
-    std::fwrite(line, 1, n, stdout);
+    gadget_g_text(range, line + HEAD, sizeof line - HEAD);
+    OtkReport(OTK_ERROR_GADGET, line);
 }
 
 void Otk_Plot_Set_Axes(OtkObject *plot, int x_ticks, int y_ticks, float xmin, float xmax,
                        float ymin, float ymax, OtkColor label_color, OtkColor grid_color) {
     if (plot == nullptr || Otk_Get_Kind(plot) != OTK_KIND_XYGRAPH) {
-        std::fputs("Error: Otk_Plot_Set_Axes called on non-XYgraph object.\n", stdout);
+        OtkReport(OTK_ERROR_GADGET, "Error: Otk_Plot_Set_Axes called on non-XYgraph object.");
         return;
     }
 

@@ -9,7 +9,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,12 +53,12 @@ static bool is_plot(const OtkObject *obj) {
 void Otk_StripChart_Init(OtkObject *plot, int window, float ymin, float ymax, OtkColor label_color,
                          OtkColor grid_color, OtkColor trace_color) {
     if (!is_plot(plot)) {
-        std::fputs("Error: Otk_StripChart_Init called on non-XYgraph object.\n", stdout);
+        OtkReport(OTK_ERROR_GADGET, "Error: Otk_StripChart_Init called on non-XYgraph object.");
         return;
     }
     auto *rec = static_cast<StripChartRecord *>(gadget_alloc(sizeof(StripChartRecord)));
     if (rec == nullptr) {
-        std::fputs("Error: Otk_StripChart_Init could not allocate its record.\n", stdout);
+        OtkReport(OTK_ERROR_GADGET, "Error: Otk_StripChart_Init could not allocate its record.");
         return;
     }
     *rec = StripChartRecord{0, window, ymin, ymax, nullptr, label_color, grid_color, trace_color};
@@ -194,12 +193,12 @@ static void add_clipped_segment(OtkObject *plot, const PlotRanges &r, float x0, 
 void Otk_Plot_Data(OtkObject *plot, int count, const float *x, const float *y,
                    OtkColor trace_color) {
     if (!is_plot(plot)) {
-        std::fputs("Error: Otk_Plot_Data called on non-XYgraph object.\n", stdout);
+        OtkReport(OTK_ERROR_GADGET, "Error: Otk_Plot_Data called on non-XYgraph object.");
         return;
     }
     const OtkObject *holder = Otk_First_Hidden_Child(plot);
     if (holder == nullptr) {
-        std::fputs("Error: Otk_Plot_Data called on plot with unset axes ranges.\n", stdout);
+        OtkReport(OTK_ERROR_GADGET, "Error: Otk_Plot_Data called on plot with unset axes ranges.");
         return;
     }
     if (count < 2 || x == nullptr || y == nullptr) return;
@@ -272,14 +271,14 @@ void Otk_Plot_Data_AutoScaled(OtkObject *plot, int count, const float *x, const 
 // value and always holds the n newest values, numbered from 1.
 void Otk_StripChart_AddPoint(OtkObject *plot, float value) {
     if (!is_plot(plot)) {
-        std::fputs("Error: Otk_StripChart_AddPoint called on non-XYgraph object.\n", stdout);
+        OtkReport(OTK_ERROR_GADGET, "Error: Otk_StripChart_AddPoint called on non-XYgraph object.");
         return;
     }
     StripChartRecord *rec = record_of(plot);
     if (rec == nullptr) {
-        std::fputs(
-            "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n",
-            stdout);
+        OtkReport(
+            OTK_ERROR_GADGET,
+            "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.");
         return;
     }
     const int c = rec->points_added;
@@ -298,7 +297,8 @@ void Otk_StripChart_AddPoint(OtkObject *plot, float value) {
     if (xs == nullptr || ys == nullptr) {
         gadget_free(xs);
         gadget_free(ys);
-        std::fputs("Error: Otk_StripChart_AddPoint could not allocate its values.\n", stdout);
+        OtkReport(OTK_ERROR_GADGET,
+                  "Error: Otk_StripChart_AddPoint could not allocate its values.");
         return;
     }
 

@@ -4,16 +4,14 @@
 #include <climits>
 #include <cstdlib>
 
-#include "system_alloc.h"
 #include "my_assert.h"
 
 namespace {
-WavescopeAllocFn store_alloc = system_alloc;
+AllocHook store_memory;
+void *store_alloc(void *ptr, size_t size) { return store_memory.resize(ptr, size); }
 }  // namespace
 
-void wavescope_set_allocator(WavescopeAllocFn fn) {
-    store_alloc = fn != nullptr ? fn : system_alloc;
-}
+void wavescope_set_allocator(AllocFn fn, void *user) { store_memory.install(fn, user); }
 
 void release_signal(float *store) {
     if (store != nullptr) store_alloc(store, 0);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "alloc_hook.h"
+
 // Exit status of a text that is not a list of numbers (or cannot be read).
 enum { WAVESCOPE_EXIT_REJECTED = 101 };
 
@@ -21,12 +23,9 @@ float *load_signal(FILE *in, int *count);
 // Gives a store of load_signal back (nullptr is allowed).
 void release_signal(float *store);
 
-// The store is taken, grown and released through one hook with realloc's
-// contract: alloc(nullptr, n) a new block or nullptr, alloc(p, n) p resized
-// or nullptr with p untouched, alloc(p, 0) p released (returns nullptr).
-// nullptr installs the C library's realloc again. A store must be released
-// through the hook it was taken from.
-using WavescopeAllocFn = void *(*)(void *ptr, size_t size);
-void wavescope_set_allocator(WavescopeAllocFn fn);
+// The store is taken, grown and released through one hook (alloc_hook.h),
+// called with `user`; nullptr installs the C library's memory again. A
+// store must be released through the hook it was taken from.
+void wavescope_set_allocator(AllocFn fn, void *user);
 
 #endif

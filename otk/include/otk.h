@@ -5,7 +5,8 @@
 // 100 x 100 window units whatever its size in pixels; extents (left, right,
 // top, bottom) are in window units.
 //
-// Messages for misuse are whole lines on standard output; nothing here throws.
+// Every message of the kit, and of gadgets built on it, goes through one
+// report function (section 7); nothing here throws.
 #ifndef OTK_H
 #define OTK_H
 
@@ -195,5 +196,32 @@ void Otk_object_detach_hidden(OtkObject *obj);
 // window and releases all of it (gadget data through its release hook),
 // then requests a repaint. Accepts an object that is already detached.
 void Otk_RemoveObject(OtkObject *obj);
+
+// ---------------------------------------------------------------------------
+// 7. Reports
+// ---------------------------------------------------------------------------
+
+// What a report is about.
+enum OtkErrorKind : unsigned char {
+    OTK_ERROR_MISUSE,        // an operation called wrongly: "Otk Error: ..."
+    OTK_ERROR_FAILURE,       // something the kit or its platform could not do: "Error: ..."
+    OTK_ERROR_LOST_DISPLAY,  // the display can no longer be used; the process ends next
+    OTK_ERROR_GADGET,        // a gadget's own message, its whole line as the gadget words it
+};
+
+// Receives every report as one finished line (prefix included, no
+// newline), with the `user` pointer it was installed with. It only
+// reports: whether the process then ends is not its choice, and it must
+// not call the kit.
+typedef void (*OtkReportHandler)(void *user, OtkErrorKind kind, const char *line);
+
+// Installs `handler` for all later reports; nullptr installs the default
+// again, which writes each line on standard output and flushes it at once,
+// except the lost display's, which goes to standard error after whatever
+// standard output still holds.
+void OtkSetReportHandler(OtkReportHandler handler, void *user);
+
+// Hands one finished line to the installed handler.
+void OtkReport(OtkErrorKind kind, const char *line);
 
 #endif  // OTK_H

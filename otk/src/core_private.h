@@ -52,12 +52,12 @@ void otk_core_start(const OtkPlatform *platform, int width, int height);
 // 2. Messages and allocation
 // ---------------------------------------------------------------------------
 
-// The kit's allocator hook (otk_alloc, platform_seam.h). Installing a hook
-// (nullptr: the C library's realloc again) first returns the pooled
-// objects to the hook that made them; blocks still in use are released
-// later through the new hook, so it must accept them (test_alloc passes
-// them to free).
-void otk_set_allocator(OtkAllocFn alloc);
+// Installs the kit's allocator hook (otk_alloc, platform_seam.h), called
+// with `user`; nullptr: the C library's memory again. The pooled objects
+// and texts first go back to the hook that made them; blocks still in use
+// are released later through the new hook, so it must accept them (the C
+// library's memory and the tests' allocator do).
+void otk_set_allocator(AllocFn fn, void *user);
 
 // A zeroed object of the given class and kind, counted as live; nullptr
 // (with a message) when memory runs out.

@@ -5,9 +5,11 @@
 #include <new>
 #include <unordered_map>
 
-// The cache's table lives in the kit's memory; its nodes and the glyphs'
+// The cache's table and its nodes live in the kit's memory; the glyphs'
 // triangles in the C++ allocator's.
-using GlyphCache = std::unordered_map<uint32_t, OtkGlyph>;
+using GlyphCache =
+    std::unordered_map<uint32_t, OtkGlyph, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                       OtkAllocator<std::pair<const uint32_t, OtkGlyph>>>;
 static GlyphCache *glyphs = nullptr;
 // Text is measured every time a label is made, so the glyphs of the first
 // code points are also reached without hashing. The map's elements never
@@ -67,9 +69,16 @@ double otk_text_advance(const char *text) {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
     while (*s) {
         // An ASCII byte whose glyph is known decodes to itself and finds it
-        // in the direct table: the tick labels are made of nothing else.
-        const OtkGlyph *g = *s < 0x80 && direct[*s] ? direct[*s++] : otk_glyph(otk_utf8_next(&s));
-        if (g) sum += g->advance;
+        // in the direct table: the tick labels are made of nothing else. A
+        // glyph the cache has no memory for is measured from the font all
+        // the same, so that a label's width does not depend on memory.
+        if (*s < 0x80 && direct[*s]) {
+            sum += direct[*s++]->advance;
+            continue;
+        }
+        const uint32_t codepoint = otk_utf8_next(&s);
+        const OtkGlyph *g = otk_glyph(codepoint);
+        sum += g ? g->advance : otk_font_advance(codepoint);
     }
     return sum;
 }

@@ -137,8 +137,7 @@ void otk_event_close(void) {
 
 void otk_event_lost_display(const char *message) {
     otk_kit.display_lost = true;
-    fflush(stdout);
-    fprintf(stderr, "%s\n", message ? message : "Otk: the display was lost");
+    OtkReport(OTK_ERROR_LOST_DISPLAY, message ? message : "Otk: the display was lost");
     exit(1);
 }
 

@@ -39,9 +39,9 @@ void otk_object_pool_release(void) {
     texts_pooled = 0;
 }
 
-void otk_set_allocator(OtkAllocFn alloc) {
+void otk_set_allocator(AllocFn fn, void *user) {
     otk_object_pool_release();
-    otk_alloc_install(alloc);
+    otk_alloc_install(fn, user);
 }
 
 OtkObject *otk_object_new(int object_class, int kind, const char *operation) {

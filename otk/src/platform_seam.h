@@ -7,6 +7,7 @@
 #ifndef OTK_PLATFORM_SEAM_H
 #define OTK_PLATFORM_SEAM_H
 
+#include "alloc_hook.h"
 #include "otk.h"
 
 #include <cstddef>
@@ -18,19 +19,19 @@
 // 1. The draw list
 // ---------------------------------------------------------------------------
 
-// The kit takes its own memory (objects, text copies, the glyph cache's
-// table, the draw list) through one hook with realloc's contract:
-//   alloc(nullptr, n)  a new block of n bytes, or nullptr
-//   alloc(p, n)        p resized to n bytes, or nullptr with p untouched
-//   alloc(p, 0)        p released; returns nullptr
-// The glyphs', outlines' and label pictures' own containers use the C++
-// allocator.
-typedef void *(*OtkAllocFn)(void *ptr, size_t size);
-// Calls the installed hook.
+// The kit takes all of its own memory (objects, text copies, the glyph
+// cache, the draw list) through one hook (alloc_hook.h), installed with
+// otk_set_allocator. otk_alloc has realloc's contract over it:
+//   otk_alloc(nullptr, n)  a new block of n bytes, or nullptr
+//   otk_alloc(p, n)        p resized to n bytes, or nullptr with p untouched
+//   otk_alloc(p, 0)        p released; returns nullptr
+// and the hook hears each block's true old size. The glyphs' triangles and
+// outlines use the C++ allocator.
 void *otk_alloc(void *ptr, size_t size);
-// Installs the hook alone (nullptr: realloc); otk_set_allocator also
-// empties the object pool first and is what everyone else calls.
-void otk_alloc_install(OtkAllocFn alloc);
+// Installs the hook alone (nullptr: the C library's memory); the logic's
+// otk_set_allocator also empties the object pool first and is what
+// everyone else calls.
+void otk_alloc_install(AllocFn fn, void *user);
 
 // A standard container's allocator over the hook. A refusal throws
 // std::bad_alloc, which the draw-list builder catches: it never leaves
@@ -41,9 +42,11 @@ struct OtkAllocator {
     OtkAllocator() = default;
     template <class U>
     OtkAllocator(const OtkAllocator<U> &) {}
+    // T may itself be a pointer (a hash table's buckets).
+    static constexpr size_t ELEMENT = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
     T *allocate(size_t n) {
-        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-        void *p = otk_alloc(nullptr, n ? n * sizeof(T) : 1);
+        if (n > SIZE_MAX / ELEMENT) throw std::bad_alloc();
+        void *p = otk_alloc(nullptr, n ? n * ELEMENT : 1);
         if (!p) throw std::bad_alloc();
         return static_cast<T *>(p);
     }
@@ -132,8 +135,8 @@ struct OtkPlatform {
     const char *name;
     // Opens the display and a window of width x height pixels (each 1 to
     // OTK_WINDOW_SIZE_MAX) with a GL context, not yet mapped. On failure
-    // writes its "Error: " line on standard output and returns false; the
-    // caller ends the process.
+    // reports its "Error: " line and returns false; the caller ends the
+    // process.
     bool (*open)(int width, int height);
     // Maps the window (first OtkUpdateCheck).
     void (*map)(void);
@@ -168,25 +171,16 @@ void otk_event_expose(void);
 // The window manager asked the window to close: the process ends with 0.
 void otk_event_close(void);
 // The display can no longer be used (the connection is gone, the window
-// was destroyed, or a request failed): writes `message` on standard error
-// and ends the process with status 1.
+// was destroyed, or a request failed): reports `message` (by default on
+// standard error) and ends the process with status 1.
 [[noreturn]] void otk_event_lost_display(const char *message);
 
 // ---------------------------------------------------------------------------
 // 4. Core services
 // ---------------------------------------------------------------------------
 
-// Who is to blame for an error line: the program, for calling an operation
-// wrongly ("Otk Error: ..."), or the system, for something the kit or its
-// platform could not do ("Error: ...").
-enum OtkErrorKind : uint8_t {
-    OTK_ERROR_MISUSE,
-    OTK_ERROR_FAILURE,
-};
-
-// Writes the prefix of `kind` and the printf-style text as one whole line
-// on standard output and flushes it, so that it is out before anything
-// else the process writes or before it ends.
+// Formats the printf-style text behind the prefix of `kind` ("Otk Error: "
+// or "Error: ") and hands the line to OtkReport.
 [[gnu::format(printf, 2, 3)]] void otk_error(OtkErrorKind kind, const char *format, ...);
 // Writes the "Error: " line and ends the process with status 1.
 [[noreturn, gnu::format(printf, 1, 2)]] void otk_error_exit(const char *format, ...);

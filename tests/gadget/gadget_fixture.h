@@ -6,11 +6,13 @@
 #include "float_bits.h"
 #include "gadget_lib.h"
 #include "headless_kit.h"
+#include "recorded_reports.h"
 #include "text_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,13 @@ std::vector<std::string> texts(const std::vector<LabelInfo> &labels);
 
 // The line's four coordinates are those of `want`, to the last bit.
 testing::AssertionResult same_ends(const LineInfo &got, const LineInfo &want);
+
+// The reports of gadget messages with these lines, in order.
+inline std::vector<Report> gadget_lines(std::initializer_list<const char *> lines) {
+    std::vector<Report> reports;
+    for (const char *line : lines) reports.push_back({OTK_ERROR_GADGET, line});
+    return reports;
+}
 
 // The mapping of a data point into the panel, as the gadget defines it:
 // single-precision differences, the rest double, rounded once.

@@ -1,5 +1,6 @@
 // Otk_Plot_Set_Axes on the object tree: tick labels, their fitted sizes and
 // places, grid lines, the range holder, and what a second call leaves.
+#include "child_process.h"
 #include "gadget_fixture.h"
 #include "gadget_layout.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -250,20 +252,34 @@ TEST_F(PlotTest, ReversedBoundsSortTheTicksAndKeepTheHolderAsGiven) {
 }
 
 TEST_F(PlotTest, EqualBoundsAtZeroGiveOneTickAndOneMessage) {
-    const std::string out =
-        stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, 0, 0, color_white, color_grey); });
-    EXPECT_EQ(out, "Otk_Plot: y-range too small. 0\n");
+    EXPECT_EQ(
+        reports_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, 0, 0, color_white, color_grey); }),
+        gadget_lines({"Otk_Plot: y-range too small. 0"}));
     const PlotContents pc = read_plot(plot);
     EXPECT_EQ(texts(pc.y_labels), std::vector<std::string>{"0.000000e+00"});
     EXPECT_FLOAT_BITS(pc.y_labels[0].y, 4.0f);
     EXPECT_TRUE(pc.horizontal_grid.empty());
 
     EXPECT_EQ(
-        stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 5, 5, 0, 1, color_white, color_grey); }),
-        "Otk_Plot: x-range too small. 0\n");
-    EXPECT_EQ(
-        stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 1e-10f, 0, 1, color_white, color_grey); }),
-        "Otk_Plot: x-range too small. 1e-10\n");
+        reports_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 5, 5, 0, 1, color_white, color_grey); }),
+        gadget_lines({"Otk_Plot: x-range too small. 0"}));
+    EXPECT_EQ(reports_of(
+                  [&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 1e-10f, 0, 1, color_white, color_grey); }),
+              gadget_lines({"Otk_Plot: x-range too small. 1e-10"}));
+}
+
+// By default a gadget's line goes to standard output, whole and at once:
+// a process that ends without flushing its streams has written it.
+TEST_F(PlotTest, TheDefaultReportWritesTheLineOnStandardOutputAtOnce) {
+    const ChildResult end = run_child(
+        [&] {
+            Otk_Plot_Set_Axes(plot, 4, 4, 0, 1e-10f, 0, 1, color_white, color_grey);
+            _exit(0);
+        },
+        30);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.out, "Otk_Plot: x-range too small. 1e-10\n");
+    EXPECT_EQ(end.err, "");
 }
 
 // Each call replaces what earlier calls and traces added; only the frame
@@ -289,14 +305,14 @@ TEST_F(PlotTest, SecondCallLeavesOneHolderAndFreshTicks) {
 
 TEST_F(PlotTest, RefusesAnObjectThatIsNotAPlot) {
     OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", color_white, 1, 1, 0, 0);
-    const char *msg = "Error: Otk_Plot_Set_Axes called on non-XYgraph object.\n";
+    const auto msg = gadget_lines({"Error: Otk_Plot_Set_Axes called on non-XYgraph object."});
     EXPECT_EQ(
-        stdout_of([&] { Otk_Plot_Set_Axes(label, 4, 4, 0, 1, 0, 1, color_white, color_grey); }),
+        reports_of([&] { Otk_Plot_Set_Axes(label, 4, 4, 0, 1, 0, 1, color_white, color_grey); }),
         msg);
     EXPECT_EQ(label->children, nullptr);
     EXPECT_EQ(label->hidden, nullptr);
     EXPECT_EQ(
-        stdout_of([&] { Otk_Plot_Set_Axes(nullptr, 4, 4, 0, 1, 0, 1, color_white, color_grey); }),
+        reports_of([&] { Otk_Plot_Set_Axes(nullptr, 4, 4, 0, 1, 0, 1, color_white, color_grey); }),
         msg);
     Otk_RemoveObject(label);
 }
@@ -324,7 +340,7 @@ TEST_F(PlotTest, PathologicalAxesStayBoundedAndFinite) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x1 << " " << c.x2 << " " << c.y1 << " " << c.y2);
-        stdout_of([&] {
+        reports_of([&] {
             Otk_Plot_Set_Axes(plot, c.cx, c.cy, c.x1, c.x2, c.y1, c.y2, color_white, color_grey);
         });
         const PlotContents pc = read_plot(plot);

@@ -116,14 +116,14 @@ TEST(GadgetPlotInit, RefusesAParentThatIsNotAContainer) {
     int before = 0;
     for (const OtkObject *c = OtkOuterWindow->children; c != nullptr; c = c->next) before++;
     OtkObject *plot = nullptr;
-    const std::string out = stdout_of(
+    const std::vector<Report> out = reports_of(
         [&] { plot = Otk_Plot_Init(label, "x", "y", 0, 0, 50, 50, color_yellow, color_black); });
     EXPECT_EQ(plot, nullptr);
-    EXPECT_EQ(out, "Otk Error: Add Plot-Gadget parent not container panel.\n");
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(out, gadget_lines({"Otk Error: Add Plot-Gadget parent not container panel."}));
+    EXPECT_EQ(reports_of([&] {
                   plot = Otk_Plot_Init(nullptr, "x", "y", 0, 0, 50, 50, color_yellow, color_black);
               }),
-              "Otk Error: Add Plot-Gadget parent not container panel.\n");
+              gadget_lines({"Otk Error: Add Plot-Gadget parent not container panel."}));
     int after = 0;
     for (const OtkObject *c = OtkOuterWindow->children; c != nullptr; c = c->next) after++;
     EXPECT_EQ(after, before);

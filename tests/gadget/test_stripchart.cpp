@@ -11,16 +11,13 @@ namespace {
 
 const OtkObject *holder_of(const OtkObject *plot) { return plot->hidden; }
 
-// For its lifetime the gadget's first `granted` requests for memory succeed
-// and every later one fails.
-struct FailingAllocations {
-    explicit FailingAllocations(long granted) {
-        gadget_set_allocator(test_alloc);
-        test_alloc_fail_after(granted);
-    }
-    ~FailingAllocations() {
-        test_alloc_fail_after(-1);
-        gadget_set_allocator(nullptr);
+// For its lifetime the gadget takes its memory from the test allocator;
+// when it ends, nothing the gadget took may be left over.
+struct GadgetMemory {
+    GadgetMemory() { gadget_set_allocator(test_alloc, test_alloc_user()); }
+    ~GadgetMemory() {
+        EXPECT_EQ(test_alloc_leaks(), "");
+        gadget_set_allocator(nullptr, nullptr);
     }
 };
 
@@ -108,18 +105,19 @@ TEST_F(PlotTest, StripChartTakesThreeIntervalsFrom1000) {
 
 TEST_F(PlotTest, StripChartRefusals) {
     EXPECT_EQ(
-        stdout_of([&] { Otk_StripChart_AddPoint(plot, 1); }),
-        "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n");
+        reports_of([&] { Otk_StripChart_AddPoint(plot, 1); }),
+        gadget_lines(
+            {"Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges."}));
     EXPECT_EQ(plot->hidden, nullptr);  // nothing was set up
 
     OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", color_white, 1, 1, 0, 0);
-    EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(label, 1); }),
-              "Error: Otk_StripChart_AddPoint called on non-XYgraph object.\n");
-    EXPECT_EQ(stdout_of([&] { init_chart(label, 3); }),
-              "Error: Otk_StripChart_Init called on non-XYgraph object.\n");
+    EXPECT_EQ(reports_of([&] { Otk_StripChart_AddPoint(label, 1); }),
+              gadget_lines({"Error: Otk_StripChart_AddPoint called on non-XYgraph object."}));
+    EXPECT_EQ(reports_of([&] { init_chart(label, 3); }),
+              gadget_lines({"Error: Otk_StripChart_Init called on non-XYgraph object."}));
     EXPECT_EQ(label->gadget_data, nullptr);
-    EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(nullptr, 1); }),
-              "Error: Otk_StripChart_AddPoint called on non-XYgraph object.\n");
+    EXPECT_EQ(reports_of([&] { Otk_StripChart_AddPoint(nullptr, 1); }),
+              gadget_lines({"Error: Otk_StripChart_AddPoint called on non-XYgraph object."}));
     Otk_RemoveObject(label);
 }
 
@@ -142,8 +140,9 @@ TEST_F(PlotTest, ForeignGadgetDataIsNotARecord) {
     plot->gadget_data = &foreign;
     plot->gadget_release = release_foreign;
     EXPECT_EQ(
-        stdout_of([&] { Otk_StripChart_AddPoint(plot, 1); }),
-        "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n");
+        reports_of([&] { Otk_StripChart_AddPoint(plot, 1); }),
+        gadget_lines(
+            {"Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges."}));
     EXPECT_EQ(std::memcmp(&foreign, &untouched, sizeof foreign), 0);
     EXPECT_EQ(plot->hidden, nullptr);  // no axes were set
     EXPECT_EQ(foreign_releases, 0);
@@ -155,9 +154,10 @@ TEST_F(PlotTest, ForeignGadgetDataIsNotARecord) {
     EXPECT_FLOAT_BITS(holder_of(plot)->x2, 4.5f);
 }
 
-// A later init replaces the record (the old one is released; the sanitizer
-// and memcheck runs catch a leak) and starts counting afresh.
+// A later init replaces the record, releasing the old one with its values,
+// and starts counting afresh; the plot's removal releases the last one.
 TEST_F(PlotTest, StripChartInitReplacesTheRecord) {
+    GadgetMemory memory;
     init_chart(plot, 3);
     for (int i = 0; i < 5; i++) Otk_StripChart_AddPoint(plot, static_cast<float>(i));
     init_chart(plot, 5, -1, 1);
@@ -167,41 +167,60 @@ TEST_F(PlotTest, StripChartInitReplacesTheRecord) {
     EXPECT_FLOAT_BITS(holder_of(plot)->x2, 6.5f);
     EXPECT_FLOAT_BITS(holder_of(plot)->y1, -1.0f);
     EXPECT_TRUE(read_plot(plot).trace.empty());  // one value makes no segment
+    Otk_RemoveObject(plot);
+    plot = nullptr;
 }
 
+// Each request of the gadget, in turn, is refused: the call reports it and
+// leaves the chart as it was, and the chart goes on as if the call had not
+// been made. Once the plot is gone nothing of the gadget's memory is left.
 TEST_F(PlotTest, AllocationFailureLeavesTheChartAsItWas) {
-    {
-        FailingAllocations fail(0);
-        EXPECT_EQ(stdout_of([&] { init_chart(plot, 3); }),
-                  "Error: Otk_StripChart_Init could not allocate its record.\n");
+    GadgetMemory memory;
+    const auto no_record =
+        gadget_lines({"Error: Otk_StripChart_Init could not allocate its record."});
+    const auto no_values =
+        gadget_lines({"Error: Otk_StripChart_AddPoint could not allocate its values."});
+
+    // An init that cannot have its record keeps the one in place, or none.
+    for (int window : {3, 7}) {
+        const void *kept = plot->gadget_data;
+        EXPECT_GT(test_alloc_sweep([&](long n) {
+                      SCOPED_TRACE("init of " + std::to_string(window) + ", request " +
+                                   std::to_string(n) + " refused");
+                      const std::vector<Report> said =
+                          reports_of([&] { init_chart(plot, window); });
+                      if (test_alloc_refused() == 0) return;
+                      EXPECT_EQ(said, no_record);
+                      EXPECT_EQ(plot->gadget_data, kept);
+                      if (kept == nullptr) {
+                          EXPECT_EQ(plot->hidden, nullptr);
+                      }
+                  }),
+                  0);
     }
-    EXPECT_EQ(plot->gadget_data, nullptr);
-    EXPECT_EQ(plot->hidden, nullptr);
 
     init_chart(plot, 3);
     Otk_StripChart_AddPoint(plot, 1);
     Otk_StripChart_AddPoint(plot, 2);
     const void *record = plot->gadget_data;
-    for (long granted : {0, 1}) {  // the x array fails, then the y array
-        SCOPED_TRACE(granted);
-        FailingAllocations fail(granted);
-        const int before = read_plot(plot).total;
-        EXPECT_EQ(stdout_of([&] { Otk_StripChart_AddPoint(plot, 3); }),
-                  "Error: Otk_StripChart_AddPoint could not allocate its values.\n");
-        EXPECT_EQ(plot->gadget_data, record);
-        EXPECT_FLOAT_BITS(holder_of(plot)->x2, 4.5f);
-        EXPECT_EQ(read_plot(plot).total, before);
-    }
-    // A failed record keeps the one in place.
-    {
-        FailingAllocations fail(0);
-        stdout_of([&] { init_chart(plot, 7); });
-    }
-    EXPECT_EQ(plot->gadget_data, record);
-    // The chart goes on as if the failed calls had not been made.
-    Otk_StripChart_AddPoint(plot, 3);
+    const int before = read_plot(plot).total;
+    EXPECT_GT(test_alloc_sweep([&](long n) {
+                  SCOPED_TRACE("third point, request " + std::to_string(n) + " refused");
+                  const std::vector<Report> said =
+                      reports_of([&] { Otk_StripChart_AddPoint(plot, 3); });
+                  if (test_alloc_refused() == 0) return;
+                  EXPECT_EQ(said, no_values);
+                  EXPECT_EQ(plot->gadget_data, record);
+                  EXPECT_FLOAT_BITS(holder_of(plot)->x2, 4.5f);
+                  EXPECT_EQ(read_plot(plot).total, before);
+              }),
+              0);
+    // The point that went in at last is the chart's third.
     EXPECT_FLOAT_BITS(holder_of(plot)->x1, 0.9f);
     EXPECT_EQ(read_plot(plot).trace.size(), 2u);
+
+    Otk_RemoveObject(plot);
+    plot = nullptr;
 }
 
 TEST_F(PlotTest, AutoScaledWidensTheExtent) {
@@ -221,7 +240,7 @@ TEST_F(PlotTest, AutoScaledWidensTheExtent) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.x.size());
-        stdout_of([&] {
+        reports_of([&] {
             Otk_Plot_Data_AutoScaled(plot, static_cast<int>(c.x.size()), c.x.data(), c.y.data(), 4,
                                      4, color_red, color_white, color_grey);
         });
@@ -243,12 +262,12 @@ TEST_F(PlotTest, AutoScaledWidensTheExtent) {
     EXPECT_EQ(read_plot(plot).trace.size(), 1u);
 
     OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", color_white, 1, 1, 0, 0);
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(reports_of([&] {
                   Otk_Plot_Data_AutoScaled(label, 2, xs, ys, 4, 4, color_red, color_white,
                                            color_grey);
               }),
-              "Error: Otk_Plot_Set_Axes called on non-XYgraph object.\n"
-              "Error: Otk_Plot_Data called on non-XYgraph object.\n");
+              gadget_lines({"Error: Otk_Plot_Set_Axes called on non-XYgraph object.",
+                            "Error: Otk_Plot_Data called on non-XYgraph object."}));
     Otk_RemoveObject(label);
 }
 
@@ -272,7 +291,7 @@ TEST_F(PlotTest, AutoScaledKeepsHugeExtentsFinite) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const float xs[] = {0, 1, 2, 3}, ys[] = {c.y0, c.y1, c.y0, c.y1};
-        stdout_of([&] {
+        reports_of([&] {
             Otk_Plot_Data_AutoScaled(plot, 4, xs, ys, 4, 4, color_red, color_white, color_grey);
         });
         const OtkObject *h = holder_of(plot);

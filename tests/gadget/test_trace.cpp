@@ -158,7 +158,7 @@ TEST_F(PlotTest, MappingUsesSinglePrecisionDifferences) {
 // other axis. The trace runs through the middle of the data area instead
 // of taking undefined coordinates.
 TEST_F(PlotTest, ZeroSpanDrawsThroughTheMiddle) {
-    stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, 0.5f, 0.5f, color_white, color_grey); });
+    reports_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, 0.5f, 0.5f, color_white, color_grey); });
     const float xs[] = {0, 5, 10}, ys[] = {0.5f, 0.5f, 0.5f};
     Otk_Plot_Data(plot, 3, xs, ys, color_red);
     PlotContents pc = read_plot(plot);
@@ -170,7 +170,7 @@ TEST_F(PlotTest, ZeroSpanDrawsThroughTheMiddle) {
         EXPECT_FLOAT_BITS(l.y2, 44.5f);
     }
 
-    stdout_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 3, 3, 0, 1, color_white, color_grey); });
+    reports_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 3, 3, 0, 1, color_white, color_grey); });
     const float xv[] = {3, 3}, yv[] = {0, 1};
     Otk_Plot_Data(plot, 2, xv, yv, color_red);
     pc = read_plot(plot);
@@ -202,17 +202,18 @@ TEST_F(PlotTest, DataRefusalsAndShortTraces) {
     const float xs[] = {0, 1}, ys[] = {0, 1};
     // Before any axes: the unset-ranges message, even for one point.
     for (int count : {0, 1, 2})
-        EXPECT_EQ(stdout_of([&] { Otk_Plot_Data(plot, count, xs, ys, color_red); }),
-                  "Error: Otk_Plot_Data called on plot with unset axes ranges.\n");
+        EXPECT_EQ(reports_of([&] { Otk_Plot_Data(plot, count, xs, ys, color_red); }),
+                  gadget_lines({"Error: Otk_Plot_Data called on plot with unset axes ranges."}));
     OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", color_white, 1, 1, 0, 0);
-    EXPECT_EQ(stdout_of([&] { Otk_Plot_Data(label, 2, xs, ys, color_red); }),
-              "Error: Otk_Plot_Data called on non-XYgraph object.\n");
+    EXPECT_EQ(reports_of([&] { Otk_Plot_Data(label, 2, xs, ys, color_red); }),
+              gadget_lines({"Error: Otk_Plot_Data called on non-XYgraph object."}));
     Otk_RemoveObject(label);
 
     Otk_Plot_Set_Axes(plot, 4, 4, 0, 1, 0, 1, color_white, color_grey);
     const int before = read_plot(plot).total;
     for (int count : {-5, 0, 1}) {
-        EXPECT_EQ(stdout_of([&] { Otk_Plot_Data(plot, count, xs, ys, color_red); }), "");
+        EXPECT_EQ(reports_of([&] { Otk_Plot_Data(plot, count, xs, ys, color_red); }),
+                  std::vector<Report>{});
         EXPECT_EQ(read_plot(plot).total, before);
     }
     // A later call draws on top of the earlier trace.
@@ -237,7 +238,7 @@ TEST_F(PlotTest, OrdinaryAxesKeepTheSinglePrecisionTrace) {
     for (const auto &a : cases) {
         SCOPED_TRACE(testing::Message()
                      << a.xmin << " " << a.xmax << " " << a.ymin << " " << a.ymax);
-        stdout_of([&] {
+        reports_of([&] {
             Otk_Plot_Set_Axes(plot, 4, 4, a.xmin, a.xmax, a.ymin, a.ymax, color_white, color_grey);
         });
         const std::vector<float> xs = spread(a.xmin, a.xmax, 200);
@@ -276,7 +277,7 @@ TEST_F(PlotTest, AxesWiderThanTheLargestFloatDrawTheTrace) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        stdout_of([&] {
+        reports_of([&] {
             Otk_StripChart_Init(plot, n, c.ymin, c.ymax, color_white, color_grey, color_red);
         });
         Otk_Plot_Data(plot, n, steps.data(), c.ys.data(), color_red);
@@ -287,7 +288,7 @@ TEST_F(PlotTest, AxesWiderThanTheLargestFloatDrawTheTrace) {
         EXPECT_FLOAT_BITS(pc.trace[0].y1, c.py0);
     }
     // The middle of -3e38 .. 3e38 maps to the middle of the data area.
-    stdout_of([&] {
+    reports_of([&] {
         Otk_Plot_Set_Axes(plot, 4, 4, -3e38f, 3e38f, -3e38f, 3e38f, color_white, color_grey);
     });
     const float xs[] = {-3e38f, 0, 3e38f}, ys[] = {3e38f, 0, -3e38f};
@@ -301,7 +302,7 @@ TEST_F(PlotTest, AxesWiderThanTheLargestFloatDrawTheTrace) {
     // A segment leaving such a range is cut where it crosses the bound,
     // worked out in double: from (0, -3e38) up to (10, FLT_MAX) the cut at
     // 3e38 lies at x = 10 - 10 (FLT_MAX - 3e38) / (FLT_MAX + 3e38).
-    stdout_of(
+    reports_of(
         [&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 10, -3e38f, 3e38f, color_white, color_grey); });
     const float cx[] = {0, 10}, cy[] = {-3e38f, FLT_MAX};
     Otk_Plot_Data(plot, 2, cx, cy, color_red);

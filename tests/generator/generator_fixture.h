@@ -18,14 +18,14 @@ inline void reset_generator() {
     random_state = 0;
     for (int64_t &slot : shuffle_table) slot = 0;
     shuffle_last = 0;
-    ecg_set_allocator(nullptr);
+    ecg_set_allocator(nullptr, nullptr);
     test_alloc_fail_after(-1);
 }
 
 // Hands the generator the test allocator, with its first n requests let
 // through and every later one refused.
 inline void fail_vectors_after(long n) {
-    ecg_set_allocator(test_alloc);
+    ecg_set_allocator(test_alloc, test_alloc_user());
     test_alloc_fail_after(n);
 }
 

@@ -141,27 +141,31 @@ TEST_F(Output, WriteFailureIsReported) {
 }
 
 // Every vector of a default generation, in turn, fails to allocate: each
-// ends the run through the same assertion; one more succeeds.
+// ends the run through the same assertion. A generation with all it asks
+// for hands back every vector but the samples, whose release leaves
+// nothing of it.
 TEST_F(Allocation, EveryVectorFailureEndsTheRun) {
-    const int vectors = 10;  // 4 set-up, 3 tachogram, rr_per_sample, z trace, samples
-    for (int k = 0; k < vectors; ++k) {
+    fail_vectors_after(-1);
+    uint64_t count = 0;
+    double step = 0.0;
+    double *samples = generate_signal(&count, &step);
+    const long vectors = test_alloc_requests();
+    EXPECT_EQ(count, 65772u);
+    EXPECT_NE(test_alloc_leaks(), "") << "the samples are still out";
+    freeVect(samples);
+    EXPECT_EQ(test_alloc_leaks(), "");
+
+    ASSERT_GT(vectors, 0);
+    for (long k = 0; k < vectors; ++k) {
         EXPECT_EXIT(
             {
                 fail_vectors_after(k);
-                uint64_t count;
-                double step;
                 generate_signal(&count, &step);
                 std::exit(0);
             },
             ::testing::ExitedWithCode(255), assert_text("mallocVect", 75))
             << "vector " << k;
     }
-    fail_vectors_after(vectors);
-    uint64_t count = 0;
-    double step = 0.0;
-    freeVect(generate_signal(&count, &step));
-    EXPECT_EQ(count, 65772u);
-    EXPECT_EQ(test_alloc_requests(), vectors);
 
     EXPECT_EXIT(mallocVect(-1), ::testing::ExitedWithCode(255), assert_text("mallocVect", 75));
 }

@@ -1,7 +1,5 @@
 #include "kit_fixture.h"
 
-#include "test_alloc.h"
-
 ChildEnd in_child(const std::function<void()> &body) { return run_child(body, 30); }
 
 void KitTest::SetUp() {
@@ -11,9 +9,19 @@ void KitTest::SetUp() {
     live_at_start = otk_live_objects();
 }
 
+std::string kit_leaks() {
+    otk_kit.list = OtkDrawList();
+    otk_text_images_release();
+    otk_glyph_cache_release();
+    otk_object_pool_release();
+    std::string leaks = test_alloc_leaks();
+    otk_set_allocator(nullptr, nullptr);
+    EXPECT_TRUE(otk_glyph_cache_start());
+    return leaks;
+}
+
 void KitTest::TearDown() {
     while (OtkOuterWindow->children) Otk_RemoveObject(OtkOuterWindow->children);
-    otk_set_allocator(nullptr);
-    test_alloc_fail_after(-1);
+    EXPECT_EQ(kit_leaks(), "");
     EXPECT_EQ(otk_live_objects(), live_at_start) << "objects leaked";
 }

@@ -8,6 +8,8 @@
 
 #include "child_process.h"
 #include "headless_kit.h"
+#include "recorded_reports.h"
+#include "test_alloc.h"
 #include "text_checks.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +22,18 @@
 using ChildEnd = ChildResult;
 ChildEnd in_child(const std::function<void()> &body);
 
+// Hands the kit the test allocator (which also empties the object pool).
+inline void kit_uses_test_alloc() { otk_set_allocator(test_alloc, test_alloc_user()); }
+
+// What the kit still holds of the test allocator's memory once it has
+// released everything it keeps for reuse (the object pool, the loop's draw
+// list, the glyph cache, the label pictures): "" when nothing. The kit is
+// on the C library's memory again afterwards.
+std::string kit_leaks();
+
 // Every test starts from a kit with nothing under the outer window and
-// checks on the way out that it left nothing behind.
+// checks on the way out that it left nothing behind, in objects or in
+// memory.
 class KitTest : public ::testing::Test {
   protected:
     void SetUp() override;

@@ -26,7 +26,7 @@ void build_frame() {
 long requests_of_a_fresh_build() {
     OtkDrawList warm;
     EXPECT_TRUE(otk_build_draw_list(warm));
-    otk_set_allocator(test_alloc);
+    kit_uses_test_alloc();
     test_alloc_fail_after(-1);
     OtkDrawList fresh;
     EXPECT_TRUE(otk_build_draw_list(fresh));
@@ -40,7 +40,9 @@ using DrawMemory = KitTest;
 // A request of the list's own arrays that fails ends the build with the
 // background alone; one of a label's picture leaves that label to its
 // triangles, and the picture is still whole. Either way the next build
-// with memory to spare is whole again. (`whole` is built twice: from the
+// with memory to spare is whole again, and once the kit has let go of what
+// it keeps, nothing of the test allocator's memory is left (the fixture
+// checks). (`whole` is built twice: from the
 // second build on, a label whose picture is known has no triangles.)
 TEST_F(DrawMemory, AFailedBuildLeavesTheBackgroundAndTheNextOneIsWhole) {
     build_frame();

@@ -3,6 +3,8 @@
 // window manager's close and a lost display.
 #include "kit_fixture.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -302,10 +304,28 @@ TEST(Events, CloseEndsTheProcessWithStatusZeroAndFlushesOutput) {
     EXPECT_EQ(end.out, "pending");
 }
 
+// The default report of a lost display goes to standard error after what
+// standard output still held: with both on one pipe, in that order.
 TEST(Events, ALostDisplayEndsTheProcessWithStatusOne) {
     headless_kit();
-    ChildEnd end =
-        in_child([] { otk_event_lost_display("X11: the connection to the display was lost"); });
+    ChildEnd end = in_child([] {
+        dup2(STDOUT_FILENO, STDERR_FILENO);
+        printf("pending\n");  // not yet flushed
+        otk_event_lost_display("X11: the connection to the display was lost");
+    });
     EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(end.err, "X11: the connection to the display was lost\n");
+    EXPECT_EQ(end.out, "pending\nX11: the connection to the display was lost\n");
+}
+
+// An installed handler hears of the loss; the process still ends with 1.
+TEST(Events, ALostDisplayGoesThroughTheHandler) {
+    headless_kit();
+    ChildEnd end = in_child([] {
+        report_on_stderr();
+        otk_event_lost_display("X11: the window was destroyed by another client");
+    });
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.out, "");
+    EXPECT_EQ(end.err, std::to_string(OTK_ERROR_LOST_DISPLAY) +
+                           ": X11: the window was destroyed by another client\n");
 }

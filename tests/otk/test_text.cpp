@@ -179,55 +179,69 @@ TEST(Outline, FillRulesAndCrossingContoursTessellate) {
     EXPECT_NEAR(triangle_area(t), 2.0, 1e-6);
 }
 
-// A font that cannot be read ends start-up with one line and status 1.
+// A fresh kit in a child: the parent's may already be open.
+static void forget_the_kit() {
+    otk_font_release();
+    otk_kit = OtkKitState();
+    OtkOuterWindow = nullptr;
+}
+
+// A font that cannot be read ends start-up with one failure report and
+// status 1.
 TEST(Startup, NoUsableFontEndsWithAMessageAndStatusOne) {
-    struct Case {
-        const char *file;
-        const char *message;
-    };
-    const Case cases[] = {
-        {"/nonexistent/font.ttf",
-         "Error: Otk could not read the font file /nonexistent/font.ttf.\n"},
-        {"/etc/hostname", "Error: Otk could not read the font file /etc/hostname.\n"},
-    };
-    for (const Case &c : cases) {
+    for (const char *file : {"/nonexistent/font.ttf", "/etc/hostname"}) {
         ChildEnd end = in_child([&] {
-            // A fresh kit in this child: the parent's may already be open.
-            otk_font_release();
-            otk_kit = OtkKitState();
-            OtkOuterWindow = nullptr;
-            otk_test_set_font_file(c.file);
+            forget_the_kit();
+            report_on_stderr();
+            otk_test_set_font_file(file);
             OtkInitHeadless(640, 480);
         });
-        EXPECT_EQ(end.status, 1) << c.file;
-        EXPECT_EQ(end.out, c.message);
+        EXPECT_EQ(end.status, 1) << file;
+        EXPECT_EQ(end.out, "");
+        EXPECT_EQ(end.err, std::to_string(OTK_ERROR_FAILURE) +
+                               ": Error: Otk could not read the font file " + file + ".\n");
     }
 }
 
-// Start-up takes the glyph cache's table, then the outer window, from the
-// kit's allocator; without either it ends with status 1.
+// A font file name longer than a short line still reaches the report whole.
+TEST(Startup, ALongFontFileNameIsReportedWhole) {
+    const std::string file = "/nonexistent/" + std::string(600, 'f') + ".ttf";
+    ChildEnd end = in_child([&] {
+        forget_the_kit();
+        report_on_stderr();
+        otk_test_set_font_file(file.c_str());
+        OtkInitHeadless(640, 480);
+    });
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.err, std::to_string(OTK_ERROR_FAILURE) +
+                           ": Error: Otk could not read the font file " + file + ".\n");
+}
+
+// Each request of start-up, in turn, is refused: start-up ends with status
+// 1 after the failure's report; with every request granted it returns.
 TEST(Startup, RunningOutOfMemoryEndsWithAMessageAndStatusOne) {
-    struct Case {
-        long allocations;  // before the one that fails
-        const char *message;
-    };
-    const Case cases[] = {
-        {0, "Error: Otk ran out of memory loading its font.\n"},
-        {1,
-         "Otk Error: OtkInitWindow is out of memory.\nError: Otk ran out of memory at start-up.\n"},
-    };
-    for (const Case &c : cases) {
+    const std::string font =
+        std::to_string(OTK_ERROR_FAILURE) + ": Error: Otk ran out of memory loading its font.\n";
+    const std::string outer =
+        std::to_string(OTK_ERROR_MISUSE) + ": Otk Error: OtkInitWindow is out of memory.\n" +
+        std::to_string(OTK_ERROR_FAILURE) + ": Error: Otk ran out of memory at start-up.\n";
+    long n = 0;
+    for (;; ++n) {
+        SCOPED_TRACE("request " + std::to_string(n) + " refused");
+        ASSERT_LT(n, TEST_ALLOC_SWEEP_MAX);
         ChildEnd end = in_child([&] {
-            otk_font_release();
-            otk_kit = OtkKitState();
-            OtkOuterWindow = nullptr;
-            otk_set_allocator(test_alloc);
-            test_alloc_fail_after(c.allocations);
+            forget_the_kit();
+            report_on_stderr();
+            kit_uses_test_alloc();
+            test_alloc_fail_after(n);
             OtkInitHeadless(640, 480);
         });
-        EXPECT_EQ(end.status, 1) << c.allocations;
-        EXPECT_EQ(end.out, c.message);
+        if (end.status == CHILD_BODY_RETURNED) break;
+        EXPECT_EQ(end.status, 1);
+        EXPECT_EQ(end.out, "");
+        EXPECT_TRUE(end.err == font || end.err == outer) << end.err;
     }
+    EXPECT_GT(n, 1);
 }
 
 // The kit checks the size once, for every platform: each side 1 to 32767
@@ -247,9 +261,7 @@ TEST(Startup, AWindowSizeThatCannotBeEndsWithStatusOne) {
     };
     for (const Case &c : cases) {
         ChildEnd end = in_child([&] {
-            otk_font_release();
-            otk_kit = OtkKitState();
-            OtkOuterWindow = nullptr;
+            forget_the_kit();
             OtkInitHeadless(c.width, c.height);
         });
         EXPECT_EQ(end.status, c.status) << c.width << " x " << c.height;

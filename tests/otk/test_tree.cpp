@@ -3,6 +3,8 @@
 // and running out of memory.
 #include "kit_fixture.h"
 
+#include <unistd.h>
+
 #include "test_alloc.h"
 
 #include <pthread.h>
@@ -10,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+// The report of one misuse line.
+std::vector<Report> misuse(const std::string &line) { return {{OTK_ERROR_MISUSE, line}}; }
 
 const OtkColor color_red{1, 0, 0};
 
@@ -295,55 +300,54 @@ TEST_F(Tree, MisuseWritesOneLineAndChangesNothing) {
     };
     const Case cases[] = {
         {[&] { EXPECT_EQ(OtkMakePanel(nullptr, 1, color_red, 0, 0, 1, 1), nullptr); },
-         "Otk Error: OtkMakePanel parent is not a container panel.\n"},
+         "Otk Error: OtkMakePanel parent is not a container panel."},
         {[&] { EXPECT_EQ(OtkMakeTextLabel(l, "x", color_red, 1, 1, 0, 0), nullptr); },
-         "Otk Error: OtkMakeTextLabel parent is not a container panel.\n"},
+         "Otk Error: OtkMakeTextLabel parent is not a container panel."},
         {[&] { EXPECT_EQ(OtkMakeTextLabel(p, nullptr, color_red, 1, 1, 0, 0), nullptr); },
-         "Otk Error: OtkMakeTextLabel called with no text.\n"},
+         "Otk Error: OtkMakeTextLabel called with no text."},
         {[&] { EXPECT_EQ(Otk_Add_Line(button, color_red, 1, 0, 0, 1, 1), nullptr); },
-         "Otk Error: Otk_Add_Line parent is not a container panel.\n"},
+         "Otk Error: Otk_Add_Line parent is not a container panel."},
         {[&] { EXPECT_EQ(Otk_Add_BoundingBox(t, color_red, 1, 0, 0, 1, 1), nullptr); },
-         "Otk Error: Otk_Add_BoundingBox parent is not a container panel.\n"},
+         "Otk Error: Otk_Add_BoundingBox parent is not a container panel."},
         {[&] { EXPECT_EQ(OtkMakeButton(l, "b", nullptr, nullptr, 0, 0, 1, 1), nullptr); },
-         "Otk Error: OtkMakeButton parent is not a container panel.\n"},
+         "Otk Error: OtkMakeButton parent is not a container panel."},
         {[&] {
              Otk_Get_Text_Size(l, &w, &h);
              EXPECT_EQ(w, 0.f);
              EXPECT_EQ(h, 0.f);
          },
-         "Otk Error: Otk_Get_Text_Size object is not a text label.\n"},
+         "Otk Error: Otk_Get_Text_Size object is not a text label."},
         {[&] { Otk_Modify_Text_Scale(button, 2); },
-         "Otk Error: Otk_Modify_Text_Scale object is not a text label.\n"},
+         "Otk Error: Otk_Modify_Text_Scale object is not a text label."},
         {[&] { Otk_Modify_Text_Aspect(p, 2); },
-         "Otk Error: Otk_Modify_Text_Aspect object is not a text label.\n"},
+         "Otk Error: Otk_Modify_Text_Aspect object is not a text label."},
         {[&] { Otk_Modify_Text_Position(nullptr, 1, 1); },
-         "Otk Error: Otk_Modify_Text_Position object is not a text label.\n"},
-        {[&] { Otk_Rotate_Text(l); }, "Otk Error: Otk_Rotate_Text object is not a text label.\n"},
+         "Otk Error: Otk_Modify_Text_Position object is not a text label."},
+        {[&] { Otk_Rotate_Text(l); }, "Otk Error: Otk_Rotate_Text object is not a text label."},
         {[&] { Otk_Set_Object_Border_Thickness(nullptr, 1); },
-         "Otk Error: Otk_Set_Object_Border_Thickness called with no object.\n"},
+         "Otk Error: Otk_Set_Object_Border_Thickness called with no object."},
         {[&] { Otk_move_object(nullptr, 1, 0, 0); },
-         "Otk Error: Otk_move_object called with no object.\n"},
+         "Otk Error: Otk_move_object called with no object."},
         {[&] { Otk_move_object(OtkOuterWindow, 1, 5, 5); },
-         "Otk Error: Otk_move_object cannot move the outer window.\n"},
+         "Otk Error: Otk_move_object cannot move the outer window."},
         {[&] { Otk_object_detach(nullptr); },
-         "Otk Error: Otk_object_detach object is not a visible child of a panel.\n"},
+         "Otk Error: Otk_object_detach object is not a visible child of a panel."},
         {[&] { Otk_object_detach(OtkOuterWindow); },
-         "Otk Error: Otk_object_detach object is not a visible child of a panel.\n"},
+         "Otk Error: Otk_object_detach object is not a visible child of a panel."},
         {[&] { Otk_object_attach_hidden(p, l); },
-         "Otk Error: Otk_object_attach_hidden object is not detached.\n"},
+         "Otk Error: Otk_object_attach_hidden object is not detached."},
         {[&] { Otk_object_attach_hidden(l, p); },
-         "Otk Error: Otk_object_attach_hidden parent is not a container panel.\n"},
+         "Otk Error: Otk_object_attach_hidden parent is not a container panel."},
         {[&] { Otk_object_detach_hidden(l); },
-         "Otk Error: Otk_object_detach_hidden object is not a hidden child of a panel.\n"},
-        {[&] { Otk_RemoveObject(nullptr); },
-         "Otk Error: Otk_RemoveObject called with no object.\n"},
+         "Otk Error: Otk_object_detach_hidden object is not a hidden child of a panel."},
+        {[&] { Otk_RemoveObject(nullptr); }, "Otk Error: Otk_RemoveObject called with no object."},
         {[&] { Otk_RemoveObject(OtkOuterWindow); },
-         "Otk Error: Otk_RemoveObject cannot remove the outer window.\n"},
-        {[&] { OtkInitHeadless(640, 480); }, "Otk Error: the window is already open.\n"},
+         "Otk Error: Otk_RemoveObject cannot remove the outer window."},
+        {[&] { OtkInitHeadless(640, 480); }, "Otk Error: the window is already open."},
     };
     const long live = otk_live_objects();
     for (const Case &c : cases) {
-        EXPECT_EQ(stdout_of(c.call), c.line);
+        EXPECT_EQ(reports_of(c.call), misuse(c.line));
         EXPECT_EQ(otk_live_objects(), live);
     }
     EXPECT_EQ(list_of(p->children), (std::vector<OtkObject *>{t, l}));
@@ -352,73 +356,108 @@ TEST_F(Tree, MisuseWritesOneLineAndChangesNothing) {
     EXPECT_FALSE(t->rotated);
 }
 
+// By default (also after a handler was taken away again) a misuse line
+// goes to standard output, whole and at once: a process that ends without
+// flushing its streams has written it.
+TEST_F(Tree, TheDefaultReportWritesMisuseOnStandardOutputAtOnce) {
+    reports_of([] { Otk_RemoveObject(nullptr); });  // then the default again
+    const ChildEnd end = in_child([] {
+        Otk_RemoveObject(nullptr);
+        _exit(0);
+    });
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.out, "Otk Error: Otk_RemoveObject called with no object.\n");
+    EXPECT_EQ(end.err, "");
+}
+
 // Attaching an object below itself would turn the tree into a loop.
 TEST_F(Tree, AnObjectCannotBeAttachedBelowItself) {
     OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 50, 50);
     OtkObject *q = OtkMakePanel(p, 1, color_red, 0, 0, 50, 50);
     Otk_object_detach(p);
     for (OtkObject *target : {p, q})
-        EXPECT_EQ(stdout_of([&] { Otk_object_attach_hidden(target, p); }),
-                  "Otk Error: Otk_object_attach_hidden cannot attach an object below itself.\n");
+        EXPECT_EQ(
+            reports_of([&] { Otk_object_attach_hidden(target, p); }),
+            misuse("Otk Error: Otk_object_attach_hidden cannot attach an object below itself."));
     EXPECT_EQ(p->parent, nullptr);
     Otk_RemoveObject(p);
 }
 
 // Every allocation of every making operation may fail: the operation says
-// so, returns nothing and leaves no half-made object behind. All of them
-// go through the kit's allocator hook.
+// so, returns nothing and leaves no half-made object, and no memory,
+// behind. All of them go through the kit's allocator hook.
 TEST_F(Tree, RunningOutOfMemoryLeavesNothingHalfMade) {
     struct Case {
         const char *name;
-        int allocations;
+        bool text;  // measures a text, whose glyphs the cache takes memory for
         std::function<OtkObject *()> make;
     };
     const Case cases[] = {
-        {"OtkMakePanel", 1, [] { return OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 1, 1); }},
-        {"OtkMakeButton", 2,
+        {"OtkMakePanel", false,
+         [] { return OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 1, 1); }},
+        {"OtkMakeButton", true,
          [] { return OtkMakeButton(OtkOuterWindow, "b", nullptr, nullptr, 0, 0, 1, 1); }},
-        {"Otk_Add_Line", 1, [] { return Otk_Add_Line(OtkOuterWindow, color_red, 1, 0, 0, 1, 1); }},
-        {"Otk_Add_BoundingBox", 1,
+        {"Otk_Add_Line", false,
+         [] { return Otk_Add_Line(OtkOuterWindow, color_red, 1, 0, 0, 1, 1); }},
+        {"Otk_Add_BoundingBox", false,
          [] { return Otk_Add_BoundingBox(OtkOuterWindow, color_red, 1, 0, 0, 1, 1); }},
-        {"OtkMakeTextLabel", 2,
-         [] { return OtkMakeTextLabel(OtkOuterWindow, "t", color_red, 1, 1, 0, 0); }},
+        {"OtkMakeTextLabel", true,
+         [] { return OtkMakeTextLabel(OtkOuterWindow, "t\u00e6", color_red, 1, 1, 0, 0); }},
+    };
+    auto text_size = [](OtkObject *o) {
+        float w = 0, h = 0;
+        if (o->object_class == OTK_CLASS_TEXT) Otk_Get_Text_Size(o, &w, &h);
+        return std::pair{w, h};
     };
     for (const Case &c : cases) {
-        for (int k = 0; k < c.allocations; ++k) {
-            SCOPED_TRACE(std::string(c.name) + " failing allocation " + std::to_string(k));
-            otk_set_allocator(test_alloc);  // also empties the pool: every object is new memory
-            test_alloc_fail_after(k);
-            OtkObject *made = reinterpret_cast<OtkObject *>(1);
-            EXPECT_EQ(stdout_of([&] { made = c.make(); }),
-                      "Otk Error: " + std::string(c.name) + " is out of memory.\n");
-            test_alloc_fail_after(-1);
-            EXPECT_EQ(made, nullptr);
+        SCOPED_TRACE(c.name);
+        // Every run starts with an empty glyph cache, so that the glyphs
+        // are new memory each time.
+        kit_leaks();
+        OtkObject *whole = c.make();
+        ASSERT_NE(whole, nullptr);
+        const auto whole_size = text_size(whole);
+        Otk_RemoveObject(whole);
+        long made_without_a_glyph = 0;
+        const long failures = test_alloc_sweep([&](long n) {
+            SCOPED_TRACE("request " + std::to_string(n) + " refused");
+            kit_leaks();
+            kit_uses_test_alloc();
+            OtkObject *made = nullptr;
+            const std::vector<Report> said = reports_of([&] { made = c.make(); });
+            if (made != nullptr) {
+                // Nothing but a glyph's place in the cache was refused: the
+                // object is whole, its text measured from the font.
+                EXPECT_EQ(said, std::vector<Report>{});
+                EXPECT_EQ(text_size(made), whole_size);
+                if (test_alloc_refused() > 0) ++made_without_a_glyph;
+                Otk_RemoveObject(made);
+            } else {
+                EXPECT_EQ(said, misuse("Otk Error: " + std::string(c.name) + " is out of memory."));
+            }
             EXPECT_EQ(OtkOuterWindow->children, nullptr);
             EXPECT_EQ(otk_live_objects(), live_at_start);
-        }
-        SCOPED_TRACE(c.name);
-        otk_set_allocator(test_alloc);
-        test_alloc_fail_after(-1);
-        OtkObject *made = c.make();
-        EXPECT_NE(made, nullptr);
-        EXPECT_EQ(test_alloc_requests(), c.allocations);
-        Otk_RemoveObject(made);
+            EXPECT_EQ(kit_leaks(), "");
+        });
+        EXPECT_GT(failures, 0);
+        EXPECT_EQ(made_without_a_glyph > 0, c.text) << "the glyph cache takes the kit's memory";
     }
 }
 
 // A removed object's memory is kept for the next one, but only until the
 // allocator changes: the pool goes back to the hook that made it.
 TEST_F(Tree, TheObjectPoolIsEmptiedWhenTheAllocatorChanges) {
-    otk_set_allocator(test_alloc);
+    kit_uses_test_alloc();
     test_alloc_fail_after(-1);
     Otk_RemoveObject(OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 1, 1));
     EXPECT_EQ(test_alloc_requests(), 1);
     Otk_RemoveObject(OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 1, 1));
     EXPECT_EQ(test_alloc_requests(), 1) << "the second panel reuses the first one's memory";
-    otk_set_allocator(test_alloc);
+    kit_uses_test_alloc();
+    EXPECT_EQ(test_alloc_leaks(), "") << "the pool went back to the hook";
     test_alloc_fail_after(0);
-    EXPECT_EQ(stdout_of([] {
+    EXPECT_EQ(reports_of([] {
                   EXPECT_EQ(OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 1, 1), nullptr);
               }),
-              "Otk Error: OtkMakePanel is out of memory.\n");
+              misuse("Otk Error: OtkMakePanel is out of memory."));
 }

@@ -184,9 +184,10 @@ TEST(Loader, MillionsOfSamplesLoadWhole) {
 // themselves go on to the test allocator.
 std::vector<size_t> alloc_sizes;
 
-void *recording_alloc(void *p, size_t n) {
-    if (n != 0) alloc_sizes.push_back(n);
-    return test_alloc(p, n);
+// The store's own sizes: what the hook sees less the block's header.
+void *recording_alloc(void *user, void *p, size_t old_size, size_t n) {
+    if (n != 0) alloc_sizes.push_back(n - AllocHook::HEADER);
+    return test_alloc(user, p, old_size, n);
 }
 
 std::string numbers(int n) {
@@ -200,11 +201,12 @@ class LoaderGrowth : public testing::Test {
     void SetUp() override {
         alloc_sizes.clear();
         test_alloc_fail_after(-1);
-        wavescope_set_allocator(recording_alloc);
+        wavescope_set_allocator(recording_alloc, test_alloc_user());
     }
     void TearDown() override {
-        wavescope_set_allocator(nullptr);
+        wavescope_set_allocator(nullptr, nullptr);
         test_alloc_fail_after(-1);
+        EXPECT_EQ(test_alloc_leaks(), "");
     }
 };
 
@@ -237,18 +239,34 @@ void load_plain(const std::string &text) {
     fclose(f);
 }
 
-TEST_F(LoaderGrowth, FirstAllocationFailureIsLine104) {
-    wavescope_set_allocator(test_alloc);
-    test_alloc_fail_after(0);
-    EXPECT_EXIT(load_plain("1 2 3"), testing::ExitedWithCode(255),
-                "^ERROR: my_assert FAIL: load_signal\\(\\) line 104 in wavescope\n$");
+// Each request of a load, in turn, is refused: the first one ends the run
+// at line 104, every growth at line 108. The count comes from a load that
+// had everything it asked for.
+TEST_F(LoaderGrowth, EveryAllocationFailureEndsTheRun) {
+    const std::string text = numbers(1000);
+    load_text(text);
+    const long requests = test_alloc_requests();
+    ASSERT_GT(requests, 1);
+    for (long k = 0; k < requests; ++k) {
+        SCOPED_TRACE(k);
+        const std::string line = k == 0 ? "104" : "108";
+        EXPECT_EXIT(
+            {
+                test_alloc_fail_after(k);
+                load_plain(text);
+            },
+            testing::ExitedWithCode(255),
+            "^ERROR: my_assert FAIL: load_signal\\(\\) line " + line + " in wavescope\n$");
+    }
 }
 
-TEST_F(LoaderGrowth, GrowthFailureIsLine108) {
-    wavescope_set_allocator(test_alloc);
-    test_alloc_fail_after(1);
-    EXPECT_EXIT(load_plain(numbers(129)), testing::ExitedWithCode(255),
-                "^ERROR: my_assert FAIL: load_signal\\(\\) line 108 in wavescope\n$");
+// A rejected text gives its store back (the fixture checks that nothing is
+// left over).
+TEST_F(LoaderGrowth, ARejectedTextKeepsNoMemory) {
+    for (const char *text : {"1 2 x", "x"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(load_text(text).rejected);
+    }
 }
 
 }  // namespace
