@@ -11,7 +11,8 @@
 #   4. man --warnings on both manual pages: silent;
 #   5. reproducible: the same source built again in two fresh folders (other
 #      paths for the source, through a symbolic link, and for the build;
-#      the programs only; the second under faketime two hours later) gives
+#      the programs only; the second under faketime two hours later, and
+#      with Ninja where installed, the first with Make) gives
 #      the same .deb bytes as the first, and as BUILD_DIR's; on a
 #      difference diffoscope, where installed, shows where.
 #   scripts/check-package.sh BUILD_DIR
@@ -73,6 +74,17 @@ done
 doc="$unpacked/usr/share/doc/ecg-tools"
 gzip -dc "$doc/changelog.gz" | cmp -s - "$root/debian/changelog" || fail "changelog.gz is not debian/changelog"
 cmp -s "$doc/copyright" "$root/debian/copyright" || fail "copyright is not debian/copyright"
+# Machine-readable (DEP-5): the header's fields, and Files: * under a
+# license whose text stands in a paragraph of its own. (lintian reads the
+# format only in a source package.)
+for line in '^Format: https://www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/$' \
+            '^Upstream-Name: ecg-tools$' '^Source: ' '^Files: \*$' '^Copyright: [0-9]{4}'; do
+  grep -Eq "$line" "$doc/copyright" || fail "the copyright file has no line $line"
+done
+license=$(awk '/^Files: \*$/ {files = 1} files && /^License: / {print $2; exit}' "$doc/copyright")
+[ -n "$license" ] && [ "$(grep -Ec "^License: $license\$" "$doc/copyright")" -eq 2 ] \
+  && grep -A1 "^License: $license\$" "$doc/copyright" | tail -n 1 | grep -q '^ [^ ]' \
+  || fail "the copyright file does not spell out the license of Files: * ('$license')"
 
 # Fields. The version is set in debian/changelog alone; project() and the
 # package must have taken it.
@@ -143,21 +155,27 @@ if command -v faketime >/dev/null; then
 else
   echo "check-package: faketime is not installed: the second build runs at the same time" >&2
 fi
-# fresh_build SRC BUILD [PREFIX...]: configure, build and package the
-# programs, under PREFIX (faketime) if given.
+# The second build with the other generator where Ninja is installed: it
+# compiles in other folders than Make does.
+second_generator="Unix Makefiles"
+if command -v ninja >/dev/null; then
+  second_generator=Ninja
+fi
+# fresh_build SRC BUILD GENERATOR [PREFIX...]: configure, build and package
+# the programs, under PREFIX (faketime) if given.
 fresh_build() {
-  local src=$1 dir=$2
-  shift 2
-  "$@" cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE="$build_type" \
+  local src=$1 dir=$2 generator=$3
+  shift 3
+  "$@" cmake -S "$src" -B "$dir" -G "$generator" -DCMAKE_BUILD_TYPE="$build_type" \
     -DECG_BUILD_TESTS=OFF -DECG_BUILD_BENCH=OFF > "$again/configure.log" 2>&1 \
     || { cat "$again/configure.log" >&2; fail "configuring $dir failed"; }
   "$@" cmake --build "$dir" -j"$jobs" > "$again/build.log" 2>&1 \
     || { cat "$again/build.log" >&2; fail "building $dir failed"; }
   make_package "$dir" "$@"
 }
-fresh_build "$again/one/src" "$again/one/build"
+fresh_build "$again/one/src" "$again/one/build" "Unix Makefiles"
 "${later[@]}" true  # faketime itself works
-fresh_build "$again/two/elsewhere/source" "$again/two/elsewhere/build-later" "${later[@]}"
+fresh_build "$again/two/elsewhere/source" "$again/two/elsewhere/build-later" "$second_generator" "${later[@]}"
 first="$again/one/build/$name"
 second="$again/two/elsewhere/build-later/$name"
 for other in "$second" "$deb"; do
@@ -174,4 +192,4 @@ for other in "$second" "$deb"; do
     fail "$first and $other differ (both kept in $kept)"
   fi
 done
-say "reproducible: two fresh builds in two folders${later:+, the second under ${later[*]},} and $build give one .deb, sha256 $(sha256sum "$deb" | cut -d' ' -f1)"
+say "reproducible: two fresh builds in two folders (the second${later:+ under ${later[*]},} with $second_generator) and $build give one .deb, sha256 $(sha256sum "$deb" | cut -d' ' -f1)"
