@@ -2,8 +2,9 @@
 # Builds the Debian package from a finished build (cpack -G DEB in the build
 # folder) and checks it as Debian would:
 #   1. what it holds: exactly both programs in /usr/bin, both compressed
-#      manual pages, the copyright file and the changelog; its fields; one
-#      version in debian/changelog, project() and the package;
+#      manual pages, the copyright file (DEP-5) and the changelog; its
+#      fields; one version in debian/changelog, project(), the package,
+#      the manual pages' headers and heartsim's help;
 #   2. lintian --pedantic -I --display-experimental: any tag at all fails;
 #   3. the programs: hardened (lintian's checks, and PIE, BIND_NOW and
 #      RELRO read here), stripped of .comment and .note, heartsim needing
@@ -12,9 +13,9 @@
 #   5. reproducible: the same source built again in two fresh folders (other
 #      paths for the source, through a symbolic link, and for the build;
 #      the programs only; the second under faketime two hours later, and
-#      with Ninja where installed, the first with Make) gives
-#      the same .deb bytes as the first, and as BUILD_DIR's; on a
-#      difference diffoscope, where installed, shows where.
+#      with Ninja where installed, the first with Make) gives the same .deb
+#      bytes as the first, and as BUILD_DIR's; on a difference diffoscope,
+#      where installed, shows where.
 #   scripts/check-package.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -93,6 +94,14 @@ changelog_version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 [ "$changelog_version" = "$version" ] || fail "debian/changelog says $changelog_version, project() $version"
 [ "$(field Package)" = ecg-tools ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+# Two texts still write the version out by hand: the manual pages' headers
+# and heartsim's help. They must follow the changelog.
+for page in heartsim wavescope; do
+  gzip -dc "$unpacked/usr/share/man/man1/$page.1.gz" | grep -Eq "^\.TH .* \"[^\"]* ${version//./\\.}\"" \
+    || fail "the .TH line of $page.1 does not name version $version (man/$page.1)"
+done
+"$unpacked/usr/bin/heartsim" -h 2>&1 | grep -q "ver\. $version\$" \
+  || fail "heartsim -h does not name version $version (generator/heartsim.cpp)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' || fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Description)" ] || fail "no Description"
