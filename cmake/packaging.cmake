@@ -1,5 +1,15 @@
 # packaging.cmake - one Debian package of both programs and their manual
-# pages: `cpack -G DEB` in the build folder.
+# pages: `cpack -G DEB` in the build folder. The package is native (its
+# version, from debian/changelog through project(), has no Debian revision)
+# and is made so that Debian's checks pass (scripts/check-package.sh):
+#   lintian  the changelog and the machine-readable copyright file in
+#            /usr/share/doc/ecg-tools, programs stripped of what they do not
+#            need (deb-stage.cmake), the hardening of hardening.cmake
+#   reproducible  the same commit gives the same .deb bytes wherever and
+#            whenever it is built: path maps (reproducible.cmake) and a .deb
+#            made again with fixed times, owners, modes and order
+#            (deb-repack.cmake, with SOURCE_DATE_EPOCH from
+#            source-date-epoch.cmake)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ecg-tools)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -10,8 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 one number per line; wavescope shows any list of numbers as a scrolling
 strip chart in an OpenGL window under X11. The usual use is
 heartsim | wavescope.")
-set(ECG_PACKAGE_MAINTAINER "Seed b1e77d87 maintainers <maintainers@users.noreply.c-seed-b1e77d87.example>"
-    CACHE STRING "Maintainer field of the Debian package")
+set(ECG_PACKAGE_MAINTAINER "${ECG_CHANGELOG_MAINTAINER}"
+    CACHE STRING "Maintainer field of the Debian package (default: the newest debian/changelog entry's)")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ECG_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -20,6 +30,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # ecg-tools_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# Manual pages go compressed with gzip -9n, as Debian packages ship them.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/gzip-man-pages.cmake)
+# What deb-stage.cmake and deb-repack.cmake need to know.
+set(CPACK_ECG_STRIP "${CMAKE_STRIP}")
+set(CPACK_ECG_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-stage.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-repack.cmake)
+
+# Debian's documentation of the package, in a plain install too: the
+# copyright file (DEP-5) and the changelog (compressed in the package).
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_SOURCE_DIR}/debian/changelog
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/ecg-tools)
 include(CPack)

@@ -1,51 +1,107 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a finished build (cpack -G DEB in the build
-# folder) and checks what it holds: exactly both programs in /usr/bin and
-# both compressed manual pages, the project's version, a maintainer, and a
-# Depends list that dpkg-shlibdeps filled in.
+# folder) and checks it as Debian would:
+#   1. what it holds: exactly both programs in /usr/bin, both compressed
+#      manual pages, the copyright file (DEP-5) and the changelog; its
+#      fields; one version in debian/changelog, project(), the package,
+#      the manual pages' headers and heartsim's help;
+#   2. lintian --pedantic -I --display-experimental: any tag at all fails;
+#   3. the programs: hardened (lintian's checks, and PIE, BIND_NOW and
+#      RELRO read here), stripped of .comment and .note, heartsim needing
+#      only libc and libm;
+#   4. man --warnings on both manual pages: silent;
+#   5. reproducible: the same source built again in two fresh folders (other
+#      paths for the source, through a symbolic link, and for the build;
+#      the programs only; the second under faketime two hours later, and
+#      with Ninja where installed, the first with Make) gives the same .deb
+#      bytes as the first, and as BUILD_DIR's; on a difference diffoscope,
+#      where installed, shows where.
 #   scripts/check-package.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+jobs=${JOBS:-$(nproc)}
 fail() { echo "check-package: $*" >&2; exit 1; }
+say() { echo "check-package: $*"; }
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
-deb="$build/ecg-tools_${version}_${arch}.deb"
+name="ecg-tools_${version}_${arch}.deb"
+deb="$build/$name"
 
-rm -f "$deb"
-(cd "$build" && cpack -G DEB) > "$build/cpack.log" 2>&1 || { cat "$build/cpack.log" >&2; fail "cpack failed"; }
-[ -f "$deb" ] || fail "cpack made no $deb"
+# make_package DIR [PREFIX...]: cpack -G DEB in the build folder DIR (under
+# PREFIX, faketime, if given).
+make_package() {
+  local dir=$1
+  shift
+  rm -f "$dir/$name"
+  (cd "$dir" && "$@" cpack -G DEB) > "$dir/cpack.log" 2>&1 \
+    || { cat "$dir/cpack.log" >&2; fail "cpack failed in $dir"; }
+  [ -f "$dir/$name" ] || fail "cpack made no $dir/$name"
+}
+make_package "$build"
 
-# Files: the whole list, so that nothing else slips into the package.
+# 1. Files: the whole list, so that nothing else slips into the package.
 expected="./usr/
 ./usr/bin/
 ./usr/bin/heartsim
 ./usr/bin/wavescope
 ./usr/share/
+./usr/share/doc/
+./usr/share/doc/ecg-tools/
+./usr/share/doc/ecg-tools/changelog.gz
+./usr/share/doc/ecg-tools/copyright
 ./usr/share/man/
 ./usr/share/man/man1/
 ./usr/share/man/man1/heartsim.1.gz
 ./usr/share/man/man1/wavescope.1.gz"
 listing=$(dpkg-deb -c "$deb")
-files=$(awk '{print $6}' <<<"$listing" | sort)
+files=$(awk '$6 != "./" {print $6}' <<<"$listing" | sort)
 [ "$files" = "$expected" ] || fail "unexpected contents:
 $listing"
 for program in heartsim wavescope; do
   grep -Eq "^-rwxr-xr-x root/root .* \./usr/bin/$program\$" <<<"$listing" \
     || fail "/usr/bin/$program is not an executable owned by root"
 done
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
 for page in heartsim wavescope; do
-  text=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/man/man1/$page.1.gz" | gzip -dc) \
-    || fail "$page.1.gz cannot be read or uncompressed"
+  text=$(gzip -dc "$unpacked/usr/share/man/man1/$page.1.gz") || fail "$page.1.gz cannot be uncompressed"
   grep -q '^\.TH ' <<<"$text" || fail "$page.1.gz is not a manual page"
 done
+doc="$unpacked/usr/share/doc/ecg-tools"
+gzip -dc "$doc/changelog.gz" | cmp -s - "$root/debian/changelog" || fail "changelog.gz is not debian/changelog"
+cmp -s "$doc/copyright" "$root/debian/copyright" || fail "copyright is not debian/copyright"
+# Machine-readable (DEP-5): the header's fields, and Files: * under a
+# license whose text stands in a paragraph of its own. (lintian reads the
+# format only in a source package.)
+for line in '^Format: https://www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/$' \
+            '^Upstream-Name: ecg-tools$' '^Source: ' '^Files: \*$' '^Copyright: [0-9]{4}'; do
+  grep -Eq "$line" "$doc/copyright" || fail "the copyright file has no line $line"
+done
+license=$(awk '/^Files: \*$/ {files = 1} files && /^License: / {print $2; exit}' "$doc/copyright")
+[ -n "$license" ] && [ "$(grep -Ec "^License: $license\$" "$doc/copyright")" -eq 2 ] \
+  && grep -A1 "^License: $license\$" "$doc/copyright" | tail -n 1 | grep -q '^ [^ ]' \
+  || fail "the copyright file does not spell out the license of Files: * ('$license')"
 
-# Fields.
+# Fields. The version is set in debian/changelog alone; project() and the
+# package must have taken it.
 field() { dpkg-deb -f "$deb" "$1"; }
+changelog_version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+[ "$changelog_version" = "$version" ] || fail "debian/changelog says $changelog_version, project() $version"
 [ "$(field Package)" = ecg-tools ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+# Two texts still write the version out by hand: the manual pages' headers
+# and heartsim's help. They must follow the changelog.
+for page in heartsim wavescope; do
+  gzip -dc "$unpacked/usr/share/man/man1/$page.1.gz" | grep -Eq "^\.TH .* \"[^\"]* ${version//./\\.}\"" \
+    || fail "the .TH line of $page.1 does not name version $version (man/$page.1)"
+done
+"$unpacked/usr/bin/heartsim" -h 2>&1 | grep -q "ver\. $version\$" \
+  || fail "heartsim -h does not name version $version (generator/heartsim.cpp)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' || fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Description)" ] || fail "no Description"
@@ -55,5 +111,94 @@ depends=$(field Depends)
 for package in libc6 libx11-6 libglx0; do
   grep -Eq "(^|, )$package( |,|\$)" <<<"$depends" || fail "Depends lacks $package: '$depends'"
 done
-echo "check-package: $(basename "$deb") holds both programs and their manual pages"
-echo "check-package: Depends: $depends"
+say "$name holds both programs, their manual pages, the copyright file and the changelog"
+say "version $version (debian/changelog); Depends: $depends"
+
+# 2. lintian, with every tag shown; any tag fails, overridden ones too.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
+lintian_options=(--pedantic --display-info --display-experimental --show-overrides)
+status=0
+lintian "${lintian_options[@]}" --fail-on error,warning,info,pedantic,experimental,override \
+  "$deb" > "$unpacked.lintian" 2>&1 || status=$?
+tags=$(grep -v '^running with root privileges is not recommended!$' "$unpacked.lintian" || true)
+rm -f "$unpacked.lintian"
+[ $status -eq 0 ] && [ -z "$tags" ] || fail "lintian ${lintian_options[*]} (exit $status):
+$tags"
+say "lintian $(lintian --print-version): no tag (${lintian_options[*]})"
+
+# 3. The programs as installed.
+for program in heartsim wavescope; do
+  file="$unpacked/usr/bin/$program"
+  headers=$(readelf -W --file-header --program-headers --dynamic --section-headers "$file")
+  grep -Eq 'Type: +DYN ' <<<"$headers" || fail "$program is not position-independent"
+  grep -Eq '\(FLAGS_1\) +Flags:.* NOW.* PIE' <<<"$headers" || fail "$program is not linked with -z now and -pie"
+  grep -q 'GNU_RELRO' <<<"$headers" || fail "$program has no RELRO segment"
+  for section in .comment .note .symtab .debug_info; do
+    ! grep -Eq "\] \\$section +" <<<"$headers" || fail "$program keeps its $section section"
+  done
+  grep -Eq '\.note\.gnu\.build-id ' <<<"$headers" || fail "$program lost its build ID"
+done
+needed=$(readelf --dynamic "$unpacked/usr/bin/heartsim" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' ')
+[ "$needed" = "libc.so.6 libm.so.6 " ] || fail "heartsim needs $needed, not only libc.so.6 and libm.so.6"
+say "both programs are PIE, BIND_NOW and RELRO, and stripped; heartsim needs only $needed"
+
+# 4. The manual pages, as installed: man says nothing about them.
+for page in heartsim wavescope; do
+  warnings=$(man --warnings -l "$unpacked/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null) \
+    || fail "man --warnings -l $page.1.gz failed: $warnings"
+  [ -z "$warnings" ] || fail "man --warnings on $page.1:
+$warnings"
+done
+say "man --warnings: silent on both pages"
+
+# 5. Reproducible. SOURCE_DATE_EPOCH is left as the caller has it: unset,
+# each build takes the commit's time (cmake/source-date-epoch.cmake).
+again=$(mktemp -d)
+trap 'rm -rf "$unpacked" "$again"' EXIT
+mkdir -p "$again/one" "$again/two/elsewhere"
+ln -s "$root" "$again/one/src"
+ln -s "$root" "$again/two/elsewhere/source"
+later=()
+if command -v faketime >/dev/null; then
+  later=(faketime -f '+2h')
+else
+  echo "check-package: faketime is not installed: the second build runs at the same time" >&2
+fi
+# The second build with the other generator where Ninja is installed: it
+# compiles in other folders than Make does.
+second_generator="Unix Makefiles"
+if command -v ninja >/dev/null; then
+  second_generator=Ninja
+fi
+# fresh_build SRC BUILD GENERATOR [PREFIX...]: configure, build and package
+# the programs, under PREFIX (faketime) if given.
+fresh_build() {
+  local src=$1 dir=$2 generator=$3
+  shift 3
+  "$@" cmake -S "$src" -B "$dir" -G "$generator" -DCMAKE_BUILD_TYPE="$build_type" \
+    -DECG_BUILD_TESTS=OFF -DECG_BUILD_BENCH=OFF > "$again/configure.log" 2>&1 \
+    || { cat "$again/configure.log" >&2; fail "configuring $dir failed"; }
+  "$@" cmake --build "$dir" -j"$jobs" > "$again/build.log" 2>&1 \
+    || { cat "$again/build.log" >&2; fail "building $dir failed"; }
+  make_package "$dir" "$@"
+}
+fresh_build "$again/one/src" "$again/one/build" "Unix Makefiles"
+"${later[@]}" true  # faketime itself works
+fresh_build "$again/two/elsewhere/source" "$again/two/elsewhere/build-later" "$second_generator" "${later[@]}"
+first="$again/one/build/$name"
+second="$again/two/elsewhere/build-later/$name"
+for other in "$second" "$deb"; do
+  if ! cmp "$first" "$other"; then
+    kept="$build/not-reproducible"
+    rm -rf "$kept" && mkdir -p "$kept"
+    cp "$first" "$kept/first-$name"
+    cp "$other" "$kept/other-$name"
+    if command -v diffoscope >/dev/null; then
+      diffoscope --no-progress --text - "$first" "$other" | head -n 400 || true
+    else
+      echo "check-package: diffoscope is not installed; compare by hand the two packages in $kept" >&2
+    fi
+    fail "$first and $other differ (both kept in $kept)"
+  fi
+done
+say "reproducible: two fresh builds in two folders (the second${later:+ under ${later[*]},} with $second_generator) and $build give one .deb, sha256 $(sha256sum "$deb" | cut -d' ' -f1)"

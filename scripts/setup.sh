@@ -12,6 +12,7 @@ packages=(
   libgl1-mesa-dri xvfb xauth x11-utils xdotool imagemagick
   faketime valgrind cppcheck clang clang-tidy
   dpkg-dev file mesa-utils
+  lintian man-db diffoscope-minimal ninja-build  # the package's checks
 )
 
 sudo=""

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, then
 #   1. the normal build and the whole suite (CTest; GUI tests start their own Xvfb),
-#      and the Debian package made from that build, its contents checked,
+#      and the Debian package made from that build: its contents, lintian,
+#      hardening, man --warnings, and a bit-for-bit double build,
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #   3. valgrind memcheck on heartsim and wavescope,
 #   4. each fuzz target for a bounded time (FUZZ_SECONDS, default 60),
