@@ -5,24 +5,25 @@
 # source tree without git). Included by CPack's scripts (packaging.cmake),
 # so that a package made long after the configure still takes the time of
 # the commit it is made from.
+# Sets `var` to what the command prints, or to "" when it fails.
+function(ecg_command_output var)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE out RESULT_VARIABLE status ERROR_QUIET
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT status EQUAL 0)
+    set(out "")
+  endif()
+  set(${var} "${out}" PARENT_SCOPE)
+endfunction()
+
 if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(epoch "")
   find_program(ECG_GIT git)
   if(ECG_GIT AND EXISTS "${ECG_SOURCE_DIR}/.git")
-    execute_process(COMMAND ${ECG_GIT} -C "${ECG_SOURCE_DIR}" log -1 --format=%ct
-                    OUTPUT_VARIABLE epoch RESULT_VARIABLE status ERROR_QUIET
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT status EQUAL 0)
-      set(epoch "")
-    endif()
+    ecg_command_output(epoch ${ECG_GIT} -C "${ECG_SOURCE_DIR}" log -1 --format=%ct)
   endif()
   if(epoch STREQUAL "")
-    execute_process(COMMAND dpkg-parsechangelog -l "${ECG_SOURCE_DIR}/debian/changelog" -S Timestamp
-                    OUTPUT_VARIABLE epoch RESULT_VARIABLE status ERROR_QUIET
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT status EQUAL 0)
-      set(epoch "")
-    endif()
+    ecg_command_output(epoch dpkg-parsechangelog -l "${ECG_SOURCE_DIR}/debian/changelog"
+                       -S Timestamp)
   endif()
   if(NOT epoch MATCHES "^[0-9]+$")
     message(FATAL_ERROR "SOURCE_DATE_EPOCH is not set, and neither git nor "

@@ -73,6 +73,10 @@ void otk_object_pool_release(void);
 // true when `parent` may take children; otherwise writes
 // "<operation> parent is not a container panel." and returns false.
 bool otk_check_container(const OtkObject *parent, const char *operation);
+// true when `obj` is an object other than the outer window; otherwise
+// writes "<operation> called with no object." or "<operation> cannot <verb>
+// the outer window." and returns false.
+bool otk_check_below_outer(const OtkObject *obj, const char *operation, const char *verb);
 // Links a new object in as the first child of `parent` and lays it out.
 void otk_link_first_child(OtkObject *parent, OtkObject *obj);
 

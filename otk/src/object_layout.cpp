@@ -76,14 +76,7 @@ void otk_layout(OtkObject *obj) {
 // Lines and boxes move as a whole: their first point goes where asked and
 // the second keeps its offset from it.
 void Otk_move_object(OtkObject *obj, int absolute, float x, float y) {
-    if (!obj) {
-        otk_error(OTK_ERROR_MISUSE, "Otk_move_object called with no object.");
-        return;
-    }
-    if (obj == OtkOuterWindow) {
-        otk_error(OTK_ERROR_MISUSE, "Otk_move_object cannot move the outer window.");
-        return;
-    }
+    if (!otk_check_below_outer(obj, "Otk_move_object", "move")) return;
     const float dx = absolute ? x - obj->x : x, dy = absolute ? y - obj->y : y;
     if (obj->object_class == OTK_CLASS_LINE || obj->object_class == OTK_CLASS_BOX) {
         obj->x1 += dx;

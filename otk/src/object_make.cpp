@@ -12,6 +12,18 @@ bool otk_check_container(const OtkObject *parent, const char *operation) {
     return false;
 }
 
+bool otk_check_below_outer(const OtkObject *obj, const char *operation, const char *verb) {
+    if (!obj) {
+        otk_error(OTK_ERROR_MISUSE, "%s called with no object.", operation);
+        return false;
+    }
+    if (obj == OtkOuterWindow) {
+        otk_error(OTK_ERROR_MISUSE, "%s cannot %s the outer window.", operation, verb);
+        return false;
+    }
+    return true;
+}
+
 void otk_link_first_child(OtkObject *parent, OtkObject *obj) {
     obj->parent = parent;
     obj->is_hidden = false;
@@ -24,6 +36,14 @@ void otk_link_first_child(OtkObject *parent, OtkObject *obj) {
 // 2. Making objects
 // ---------------------------------------------------------------------------
 
+// Panels and buttons are placed by their top-left corner and their size.
+static void place_box(OtkObject *obj, float left, float top, float width, float height) {
+    obj->x = left;
+    obj->y = top;
+    obj->width = width;
+    obj->height = height;
+}
+
 OtkObject *OtkMakePanel(OtkObject *parent, int style, OtkColor color, float left, float top,
                         float width, float height) {
     if (!otk_check_container(parent, "OtkMakePanel")) return nullptr;
@@ -31,10 +51,7 @@ OtkObject *OtkMakePanel(OtkObject *parent, int style, OtkColor color, float left
     if (!p) return nullptr;
     p->style = style;
     p->color = color;
-    p->x = left;
-    p->y = top;
-    p->width = width;
-    p->height = height;
+    place_box(p, left, top, width, height);
     otk_link_first_child(parent, p);
     return p;
 }
@@ -61,10 +78,7 @@ OtkObject *OtkMakeButton(OtkObject *parent, const char *label, void (*callback)(
     b->callback = callback;
     b->callback_arg = arg;
     b->color = otk_button_face;
-    b->x = left;
-    b->y = top;
-    b->width = width;
-    b->height = height;
+    place_box(b, left, top, width, height);
     otk_link_first_child(parent, b);
     return b;
 }

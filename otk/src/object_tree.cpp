@@ -77,14 +77,7 @@ void Otk_object_detach_hidden(OtkObject *obj) {
 // then goes on to the next sibling, or climbs back to the parent. Each list
 // is walked once, front to back.
 void Otk_RemoveObject(OtkObject *obj) {
-    if (!obj) {
-        otk_error(OTK_ERROR_MISUSE, "Otk_RemoveObject called with no object.");
-        return;
-    }
-    if (obj == OtkOuterWindow) {
-        otk_error(OTK_ERROR_MISUSE, "Otk_RemoveObject cannot remove the outer window.");
-        return;
-    }
+    if (!otk_check_below_outer(obj, "Otk_RemoveObject", "remove")) return;
     if (obj->parent)
         unlink_from(obj->is_hidden ? &obj->parent->hidden : &obj->parent->children, obj);
     obj->parent = nullptr;
