@@ -399,7 +399,7 @@ TEST(PlatformLifecycle, MapsOnDemandClosesAndOpensAgain) {
         },
         20);
     ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
@@ -439,7 +439,7 @@ TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
         10);  // a hang ends at this deadline, as a failure
     ASSERT_TRUE(r.started) << r.err;
     ASSERT_FALSE(r.timed_out) << "the child kept running without its server";
-    EXPECT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_TRUE(r.exited) << child_report(r);
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos)
         << r.err;
