@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -128,6 +129,10 @@ TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
         otk_test_reset_loop();
         rec.present_cost = c.first_cost;
         EXPECT_EQ(OtkUpdateCheck(), 1);
+        // The first frame's cost is known once it has been shown, at the
+        // next check; it leaves the interval as it was.
+        rec.clock += 10;
+        EXPECT_EQ(OtkUpdateCheck(), 0);
         EXPECT_DOUBLE_EQ(otk_repaint_interval_now(), OTK_REPAINT_INTERVAL);
         rec.present_cost = c.cost;
         for (int k = 0; k < 40; ++k) {  // settle the smoothed cost
@@ -144,6 +149,29 @@ TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
         rec.clock = end + c.interval * 1.01;
         EXPECT_EQ(OtkUpdateCheck(), 1);
     }
+}
+
+// The viewer's first frames: a first repaint that takes half a second (the
+// renderer setting itself up), then cheap ones, a request every 5 ms. The
+// next request is repainted at the first check after it, and the ones
+// after it thirty times a second, as if the first had been cheap too.
+TEST_F(Loop, TheFirstRepaintsCostLeavesTheScheduleAlone) {
+    rec.present_cost = 0.5;
+    EXPECT_EQ(OtkUpdateCheck(), 1);
+    const double first_end = rec.clock;
+    rec.present_cost = 0.0002;
+    std::vector<double> repainted;  // when each later repaint began
+    for (int f = 0; f < 200; ++f) {
+        rec.clock += 0.005;
+        Otk_ReDraw_Display();
+        const double t = rec.clock;
+        if (OtkUpdateCheck()) repainted.push_back(t);
+    }
+    ASSERT_FALSE(repainted.empty()) << "no repaint in the second after the first";
+    EXPECT_DOUBLE_EQ(repainted[0], first_end + 0.005);
+    for (size_t k = 1; k < repainted.size(); ++k)
+        EXPECT_LE(repainted[k] - repainted[k - 1], OTK_REPAINT_INTERVAL + 0.005 + 1e-9) << k;
+    EXPECT_NEAR(double(repainted.size()), (rec.clock - first_end) / OTK_REPAINT_INTERVAL, 1.5);
 }
 
 // A submitted frame is shown at the very next check, whether or not that

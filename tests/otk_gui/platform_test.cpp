@@ -418,6 +418,50 @@ TEST(PlatformFailure, NoDisplayWritesTheMessageAndFails) {
     EXPECT_EQ(r.out, "Error: Could not open display.\n");
 }
 
+// A checked call fails when the server refused one of its requests, even
+// though the calls themselves got what they asked for, and says so in one
+// line naming the server's error; calls that got nothing fail without a
+// name; a failure given no text is silent. Freeing a colormap that does not
+// exist is the refused request.
+TEST(PlatformFailure, ACheckedCallFailsOnARefusedRequest) {
+    ASSERT_TRUE(test_server().ok()) << test_server().error();
+    struct Case {
+        bool refused, done;
+        const char *failure;
+        int status;  // 0: the call succeeded, 1: it failed
+        const char *out;
+    } const cases[] = {
+        {true, true, "X11: could not free it", 1,
+         "Error: X11: could not free it: BadColor (invalid Colormap parameter).\n"},
+        {true, true, nullptr, 1, ""},
+        {false, false, "X11: got nothing", 1, "Error: X11: got nothing.\n"},
+        {false, true, "X11: never written", 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.refused ? "refused" : "accepted") + (c.done ? ", done" : "") +
+                     (c.failure ? "" : ", no text"));
+        ChildResult r = run_child(
+            [&] {
+                forget_inherited_connection();
+                otk_x11.display = XOpenDisplay(test_server().display().c_str());
+                if (!otk_x11.display) _exit(10);
+                const bool ok = otk_x11_checked(c.failure, [&] {
+                    if (c.refused)
+                        XFreeColormap(otk_x11.display, XAllocID(otk_x11.display));
+                    else
+                        XNoOp(otk_x11.display);
+                    return c.done;
+                });
+                _exit(ok ? 0 : 1);
+            },
+            10);
+        ASSERT_TRUE(r.exited) << child_report(r);
+        EXPECT_EQ(r.status, c.status) << child_report(r);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
     ChildResult r = run_until_server_killed(
         [] {
