@@ -206,6 +206,37 @@ TEST_F(Shaping, BoundsAndNoiseDraws) {
     }
 }
 
+// The noise added to each sample lies within plus and minus the amplitude
+// and fills that band: over a thousand samples it comes near both ends.
+TEST_F(Shaping, NoiseSpansPlusAndMinusTheAmplitude) {
+    std::vector<double> z;
+    for (int k = 0; k < 1000; ++k) z.push_back(std::sin(k * 0.37) * 3.1 + 0.2 * k);
+    std::vector<double> clean;
+    for (double a : {0.0, 0.1}) {
+        reset_generator();
+        ecg_params.noise_amplitude = a;
+        use_trace(z, 1);
+        uint64_t count = 0;
+        double *out = shape_output(&count);
+        ASSERT_EQ(count, z.size());
+        if (a == 0.0) {
+            clean.assign(out + 1, out + 1 + count);
+        } else {
+            double low = 0.0, high = 0.0;
+            for (uint64_t n = 0; n < count; ++n) {
+                const double noise = out[n + 1] - clean[n];
+                low = std::min(low, noise);
+                high = std::max(high, noise);
+            }
+            EXPECT_GE(low, -a * (1 + 1e-9));
+            EXPECT_LE(high, a * (1 + 1e-9));
+            EXPECT_LT(low, -0.9 * a);
+            EXPECT_GT(high, 0.9 * a);
+        }
+        freeVect(out);
+    }
+}
+
 TEST_F(Shaping, RefusesSamplesWithoutRange) {
     struct Case {
         const char *what;

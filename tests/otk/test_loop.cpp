@@ -151,6 +151,30 @@ TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
     }
 }
 
+// The budget follows the recent cost, not the last repaint alone: each
+// repaint's cost weighs a quarter against what came before, so a single
+// slow repaint among cheap ones (the system busy for a moment) stalls
+// the next one by a quarter of what its own cost would ask, and a lasting
+// change of cost is followed within a few repaints.
+TEST_F(Loop, TheBudgetFollowsTheRecentCost) {
+    auto repaint = [](double cost) {
+        rec.present_cost = cost;
+        rec.clock += 10;
+        Otk_ReDraw_Display();
+        EXPECT_EQ(OtkUpdateCheck(), 1);
+    };
+    EXPECT_EQ(OtkUpdateCheck(), 1);  // the renderer's set-up, left out
+    repaint(0.001);
+    repaint(0.001);  // shows the one before: its cost is known now
+    EXPECT_NEAR(otk_repaint_interval_now(), OTK_REPAINT_INTERVAL, 1e-12);
+    repaint(0.4);  // one hiccup
+    repaint(0.001);
+    EXPECT_NEAR(otk_repaint_interval_now(), (0.75 * 0.001 + 0.25 * 0.4) / OTK_REPAINT_BUDGET, 1e-9);
+    for (int k = 0; k < 3; ++k) repaint(0.001);
+    // Three cheap repaints later the hiccup weighs 0.25 * 0.75^3 of its cost.
+    EXPECT_NEAR(otk_repaint_interval_now(), (0.001 + 0.25 * 0.421875 * 0.399) / 0.03, 1e-9);
+}
+
 // The viewer's first frames: a first repaint that takes half a second (the
 // renderer setting itself up), then cheap ones, a request every 5 ms. The
 // next request is repainted at the first check after it, and the ones

@@ -182,10 +182,14 @@ TEST_F(Platform, PaintsClearColourTrianglesAndLinesAtTheirPixels) {
 }
 
 TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
-    XResizeWindow(peer, otk_x11.window, 400, 300);
-    settle();
-    ASSERT_TRUE(pump_until([] { return !rec.resizes.empty(); }));
-    EXPECT_EQ(rec.resizes.back(), std::make_pair(400, 300));
+    // Both sides, then one side at a time: each change is reported.
+    for (const auto &size : {std::make_pair(400, 200), std::make_pair(400, 300),
+                             std::make_pair(640, 300), std::make_pair(400, 300)}) {
+        XResizeWindow(peer, otk_x11.window, unsigned(size.first), unsigned(size.second));
+        settle();
+        ASSERT_TRUE(pump_until([&] { return !rec.resizes.empty() && rec.resizes.back() == size; }))
+            << size.first << " x " << size.second;
+    }
 
     OtkDrawList list;
     list.reset(400, 300, OtkColor{0, 0, 0});
@@ -347,11 +351,15 @@ TEST_F(Platform, OnlyAButton1PressAndReleaseInsideTheWindowClick) {
     };
     click(3, 100, 100, 100, 100);  // another button
     click(1, 10, 10, 700, 10);     // dragged off the window
+    click(1, 10, 10, 640, 10);     // released just past the right edge
+    click(1, 10, 10, 10, 480);     // and just past the bottom
     click(1, 123, 45, 123, 45);    // a real click
-    ASSERT_TRUE(pump_until([] { return !rec.clicks.empty(); }));
+    click(1, 10, 10, 639, 479);    // released on the last pixel: a click there
+    ASSERT_TRUE(pump_until([] { return rec.clicks.size() >= 2; }));
     settle();
-    ASSERT_EQ(rec.clicks.size(), 1u);
+    ASSERT_EQ(rec.clicks.size(), 2u);
     EXPECT_EQ(rec.clicks[0], std::make_pair(123, 45));
+    EXPECT_EQ(rec.clicks[1], std::make_pair(639, 479));
 }
 
 TEST_F(Platform, DeleteWindowMessageIsTheCloseEvent) {
