@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -58,7 +59,7 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         const char *name;
         Launch launch;
         int status;
-        std::string out, err;  // err is read only while descriptor 2 is open
+        std::string out, err;  // compared while its descriptor is open
         bool file_holds_signal;
     } cases[] = {
         {"no standard input: it is never read", {{0}, {}}, 0, signal, "", false},
@@ -86,8 +87,18 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         ASSERT_FALSE(r.timed_out);
         ASSERT_TRUE(r.exited) << child_report(r);
         EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_TRUE(r.out == c.out) << "standard output differs (" << r.out.size() << " bytes)";
-        EXPECT_EQ(r.err, c.err);
+        // A closed descriptor reaches no pipe: what was captured there is
+        // empty whatever the program wrote, so only open ones are compared.
+        const std::vector<int> &closed = c.launch.closed;
+        auto is_open = [&](int fd) {
+            return std::find(closed.begin(), closed.end(), fd) == closed.end();
+        };
+        if (is_open(1)) {
+            EXPECT_TRUE(r.out == c.out) << "standard output differs (" << r.out.size() << " bytes)";
+        }
+        if (is_open(2)) {
+            EXPECT_EQ(r.err, c.err);
+        }
         if (c.file_holds_signal) {
             EXPECT_TRUE(file_text(file) == signal) << "the file differs";
         }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -67,7 +68,7 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         const char *name;
         Launch launch;
         int status;
-        std::string out, err;  // each read only while its descriptor is open
+        std::string out, err;  // compared while its descriptor is open
     } cases[] = {
         {"no standard input, signal from a file",
          {{0}, {input}, "/dev/null"},
@@ -90,8 +91,18 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         ASSERT_FALSE(r.timed_out) << r.err;
         ASSERT_TRUE(r.exited) << child_report(r);
         EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 200);
-        EXPECT_EQ(r.err, c.err);
+        // A closed descriptor reaches no pipe: what was captured there is
+        // empty whatever the program wrote, so only open ones are compared.
+        const std::vector<int> &closed = c.launch.closed;
+        auto is_open = [&](int fd) {
+            return std::find(closed.begin(), closed.end(), fd) == closed.end();
+        };
+        if (is_open(1)) {
+            EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 200);
+        }
+        if (is_open(2)) {
+            EXPECT_EQ(r.err, c.err);
+        }
     }
 }
 
