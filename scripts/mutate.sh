@@ -54,6 +54,7 @@ shift $((OPTIND - 1))
 wanted=("$@")
 [ -f "$list" ] || { echo "mutate: no list $list" >&2; exit 2; }
 
+exec 3>&2
 backup_dir=$build/mutate-backup
 logs=$build/mutate-logs
 mkdir -p "$backup_dir" "$logs" || exit 2
@@ -72,7 +73,32 @@ restore_all() {
   done
 }
 restore_all
-trap 'restore_all; echo "mutate: interrupted; files restored" >&2; exit 130' INT TERM HUP
+
+# Builds and suites run under timeout, which puts them in a process group
+# of their own (out of reach of the terminal's interrupt) and ends that
+# group at the deadline or when it is itself told to end. They run in the
+# background so that an interrupt is handled at once, not after them.
+limited=''
+run_limited() {
+  timeout --kill-after=10 "$@" &
+  limited=$!
+  wait "$limited"
+  local rc=$?
+  limited=''
+  return $rc
+}
+interrupted() {
+  if [ -n "$limited" ]; then
+    kill -TERM "$limited" 2> /dev/null
+    wait "$limited"
+  fi
+  restore_all
+  # To the script's own standard error: the trap may run while a build or
+  # suite has it sent to a log.
+  echo "mutate: interrupted; files restored" >&3
+  exit 130
+}
+trap interrupted INT TERM HUP
 trap restore_all EXIT
 
 # ---- 2. Reading and finding mutants -----------------------------------------
@@ -145,7 +171,7 @@ build_and_test() {
   if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake --preset normal > "$log.build" 2>&1 || { verdict="build-failed"; return; }
   fi
-  timeout --kill-after=10 "$deadline" cmake --build "$build" -j "$jobs" > "$log.build" 2>&1
+  run_limited "$deadline" cmake --build "$build" -j "$jobs" > "$log.build" 2>&1
   rc=$?
   if ((rc == 124 || rc == 137)); then
     verdict="build-failed (deadline)"
@@ -156,9 +182,7 @@ build_and_test() {
   ((left > 0)) || left=1
   local args=(--test-dir "$build" -j "$jobs" --timeout "$test_timeout")
   [ -n "$regex" ] && args+=(-R "$regex")
-  # timeout runs ctest in a process group of its own and ends the whole
-  # group at the deadline, the test programs too.
-  timeout --kill-after=10 "$left" ctest "${args[@]}" > "$log.test" 2>&1
+  run_limited "$left" ctest "${args[@]}" > "$log.test" 2>&1
   rc=$?
   killers=$(sed -n '/The following tests FAILED:/,$p' "$log.test" |
     sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) .*/\1/p' | paste -sd ' ' -)
