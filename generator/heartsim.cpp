@@ -45,19 +45,33 @@ void write_help(FILE *out, const char *program_name) noexcept {
 }
 
 // ---- 3. Signal text ------------------------------------------------------
+static const heartsim_stream_calls c_library_calls = {
+    [](const char *path, const char *mode) { return std::fopen(path, mode); },
+    [](const void *data, size_t size, size_t count, FILE *stream) {
+        return std::fwrite(data, size, count, stream);
+    },
+    [](FILE *stream) { return std::fflush(stream); },
+    [](FILE *stream) { return std::fclose(stream); },
+};
+static const heartsim_stream_calls *calls_in_use = &c_library_calls;
+
+void heartsim_set_stream_calls(const heartsim_stream_calls *calls) noexcept {
+    calls_in_use = calls ? calls : &c_library_calls;
+}
+
 bool write_samples(FILE *out, const double *samples, uint64_t count) noexcept {
     static char block[1 << 16];
     size_t used = 0;
     bool ok = true;
     for (uint64_t n = 1; n <= count && ok; ++n) {
         if (sizeof block - used < HEARTSIM_SAMPLE_TEXT_MAX) {
-            ok = std::fwrite(block, 1, used, out) == used;
+            ok = calls_in_use->write(block, 1, used, out) == used;
             used = 0;
         }
         used += format_sample(samples[n], block + used);
     }
-    if (ok && used > 0) ok = std::fwrite(block, 1, used, out) == used;
-    if (std::fflush(out) != 0) ok = false;
+    if (ok && used > 0) ok = calls_in_use->write(block, 1, used, out) == used;
+    if (calls_in_use->flush(out) != 0) ok = false;
     return ok && std::ferror(out) == 0;
 }
 
@@ -93,7 +107,7 @@ int heartsim_main(int argc, char **argv) noexcept {
 
     FILE *out = stdout;
     if (options.output_path != nullptr) {
-        out = std::fopen(options.output_path, "w");
+        out = calls_in_use->open(options.output_path, "w");
         if (out == nullptr) {
             freeVect(samples);
             std::fprintf(stderr, "ERROR: Cannot save output file\n");
@@ -103,7 +117,7 @@ int heartsim_main(int argc, char **argv) noexcept {
     // A full disk or a failed write shows up in the stream's error state, or
     // only when the last buffer is flushed by fclose; either fails the run.
     bool ok = write_samples(out, samples, count);
-    if (out != stdout && std::fclose(out) != 0) ok = false;
+    if (out != stdout && calls_in_use->close(out) != 0) ok = false;
     freeVect(samples);
     if (!ok) {
         std::fprintf(stderr, "ERROR: Cannot save output file\n");

@@ -1,13 +1,20 @@
 // test_descriptors.cpp - heartsim started with a standard descriptor
-// closed: nothing it opens may take that number, and a closed standard
-// output is a failed write (status 101), never a silent success.
+// closed: nothing it opens may take that number (checked while it writes
+// its output), and a closed standard output is a failed write (status
+// 101), never a silent success.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,7 +59,7 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         const char *name;
         Launch launch;
         int status;
-        std::string out, err;  // err is read only while descriptor 2 is open
+        std::string out, err;  // compared while its descriptor is open
         bool file_holds_signal;
     } cases[] = {
         {"no standard input: it is never read", {{0}, {}}, 0, signal, "", false},
@@ -78,13 +85,96 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         ChildResult r = run(c.launch);
         ASSERT_TRUE(r.started) << r.err;
         ASSERT_FALSE(r.timed_out);
-        ASSERT_TRUE(r.exited) << "signal " << r.signal;
+        ASSERT_TRUE(r.exited) << child_report(r);
         EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_TRUE(r.out == c.out) << "standard output differs (" << r.out.size() << " bytes)";
-        EXPECT_EQ(r.err, c.err);
+        // A closed descriptor reaches no pipe: what was captured there is
+        // empty whatever the program wrote, so only open ones are compared.
+        const std::vector<int> &closed = c.launch.closed;
+        auto is_open = [&](int fd) {
+            return std::find(closed.begin(), closed.end(), fd) == closed.end();
+        };
+        if (is_open(1)) {
+            EXPECT_TRUE(r.out == c.out) << "standard output differs (" << r.out.size() << " bytes)";
+        }
+        if (is_open(2)) {
+            EXPECT_EQ(r.err, c.err);
+        }
         if (c.file_holds_signal) {
             EXPECT_TRUE(file_text(file) == signal) << "the file differs";
         }
+    }
+}
+
+// Reads `fd` (non-blocking) until its writer closes it or `seconds` pass;
+// false at the deadline.
+bool read_to_end(int fd, std::string &text, double seconds) {
+    const double deadline = monotonic_seconds() + seconds;
+    char buf[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buf, sizeof buf);
+        if (got > 0) {
+            text.append(buf, size_t(got));
+            continue;
+        }
+        if (got == 0) return true;
+        if (errno != EAGAIN && errno != EINTR) return false;
+        const double left = deadline - monotonic_seconds();
+        if (left <= 0) return false;
+        struct pollfd p = {fd, POLLIN, 0};
+        (void)poll(&p, 1, int(left * 1000) + 1);
+    }
+}
+
+// Where each standard descriptor points while the program runs: a closed
+// one is /dev/null, and the output file, opened after the guard ran, is on
+// a higher number. The file is a FIFO that is left unread until then, so
+// the program is caught in the middle of writing.
+TEST(ClosedDescriptor, IsDevNullWhileTheProgramWrites) {
+    ChildResult normal = run({});
+    ASSERT_TRUE(normal.exited && normal.status == 0) << child_report(normal);
+    const std::string dir = temp_dir();
+    ASSERT_FALSE(dir.empty());
+    const std::string input = temp_file("");  // an open standard input has this path
+    ASSERT_FALSE(input.empty());
+    const std::string fifo = dir + "/signal.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << strerror(errno);
+    for (int closed = 0; closed <= 2; ++closed) {
+        SCOPED_TRACE("descriptor " + std::to_string(closed) + " closed");
+        ChildOptions opt = closed_descriptors({closed});
+        opt.stdin_path = input;
+        opt.timeout_s = 60;
+        Child child({program_path, "-f", fifo}, opt);
+        // Opened after the fork, so that only the program can hold the FIFO,
+        // and before it is seen there, since the program's open waits for it.
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0) << strerror(errno);
+        std::map<int, std::string> fds;
+        const bool writing = poll_until(
+            [&] {
+                fds = descriptors_of(child.pid());
+                for (const auto &[fd, target] : fds)
+                    if (target == fifo) return true;
+                return false;
+            },
+            30);
+        std::string text;
+        const bool read_all = writing && read_to_end(reader, text, 30);
+        close(reader);
+        ASSERT_TRUE(writing) << "the program never opened its output";
+        for (int fd = 0; fd <= 2; ++fd) {
+            const std::string target = fds.count(fd) ? fds[fd] : "(none)";
+            if (fd == closed)
+                EXPECT_EQ(target, "/dev/null") << "descriptor " << fd;
+            else if (fd == 0)
+                EXPECT_EQ(target, std::filesystem::weakly_canonical(input).string());
+            else
+                EXPECT_EQ(target.rfind("pipe:", 0), 0u) << "descriptor " << fd << ": " << target;
+        }
+        EXPECT_TRUE(read_all) << text.size();
+        ChildResult r = child.wait();
+        EXPECT_TRUE(r.exited) << child_report(r);
+        EXPECT_EQ(r.status, 0) << child_report(r);
+        EXPECT_TRUE(text == normal.out) << "the FIFO received " << text.size() << " bytes";
     }
 }
 
@@ -98,7 +188,7 @@ TEST(ClosedDescriptor, OneThatCannotBeFilledEndsTheRun) {
     ChildResult r = run({{0, 1}, {}, 1});
     ASSERT_TRUE(r.started) << r.err;
     ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "ERROR: Cannot open /dev/null in place of closed descriptor 1: " +
                          std::string(strerror(EMFILE)) + "\n");

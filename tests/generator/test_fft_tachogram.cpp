@@ -2,9 +2,11 @@
 #include <cmath>
 #include <complex>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "generator_fixture.h"
+#include "text_checks.h"
 
 using Fft = Generator;
 using Tachogram = Generator;
@@ -111,11 +113,17 @@ double mean_of(const double *x, int n) {
 }
 }  // namespace
 
+// The default series to the last bit (its digest): the transform's own
+// constant for 2 pi and the order of every operation show in the low bits,
+// which the text of the signal rounds away.
 TEST_F(Tachogram, DefaultSpreadMeanAndDraws) {
     EXPECT_EQ(build_tachogram(), 32767);
     const int n = ecg_work.rr_length;
     EXPECT_NEAR(stdev(ecg_work.rr_tachogram, n), 0.016666666666666666, 1e-15);
     EXPECT_NEAR(mean_of(ecg_work.rr_tachogram, n), 1.0, 1e-12);
+    const std::string bits(reinterpret_cast<const char *>(ecg_work.rr_tachogram + 1),
+                           sizeof(double) * size_t(n));
+    EXPECT_EQ(fnv1a(bits), 0xd1c39c86b4426c81u);
 }
 
 TEST_F(Tachogram, SmallSeries) {

@@ -172,11 +172,14 @@ TEST_F(Shaping, DecimationKeepsEveryQthSample) {
     }
 }
 
-// Minimum exactly -0.4, maximum within one ulp of 1.2; one draw per sample
+// Minimum exactly -0.4, maximum within one ulp of 1.2; the noise added to
+// each sample lies within plus and minus the amplitude and fills that band
+// (over a thousand samples it comes near both ends); one draw per sample
 // even without noise, so the stream moves on by the sample count.
 TEST_F(Shaping, BoundsAndNoiseDraws) {
     std::vector<double> z;
     for (int k = 0; k < 1000; ++k) z.push_back(std::sin(k * 0.37) * 3.1 + 0.2 * k);
+    std::vector<double> clean;
     for (double a : {0.0, 0.1}) {
         reset_generator();
         ecg_params.noise_amplitude = a;
@@ -194,10 +197,18 @@ TEST_F(Shaping, BoundsAndNoiseDraws) {
             EXPECT_EQ(lo, -0.4);
             EXPECT_LE(hi, std::nextafter(1.2, 2.0));
             EXPECT_GE(hi, 1.2);
+            clean.assign(out + 1, out + 1 + count);
         } else {
-            EXPECT_GE(lo, -0.5);
-            EXPECT_LE(hi, 1.3);
-            EXPECT_GT(hi - lo, 1.6);  // the noise widened the range
+            ASSERT_EQ(count, clean.size());
+            double low = 0.0, high = 0.0;
+            for (uint64_t n = 0; n < count; ++n) {
+                low = std::min(low, out[n + 1] - clean[n]);
+                high = std::max(high, out[n + 1] - clean[n]);
+            }
+            EXPECT_GE(low, -a * (1 + 1e-9));
+            EXPECT_LE(high, a * (1 + 1e-9));
+            EXPECT_LT(low, -0.9 * a);
+            EXPECT_GT(high, 0.9 * a);
         }
         seed_random_source(1);
         for (int n = 0; n < 1000; ++n) uniform_deviate();

@@ -1,12 +1,16 @@
-// The whole default signal, the "%lf" text it is written as, and the
-// allocation failure paths of a generation.
+// The whole default signal, the "%lf" text it is written as, the writing
+// failing at any of its stream calls, and the allocation failure paths of
+// a generation.
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "child_process.h"
 #include "generator_fixture.h"
 #include "heartsim_cli.h"
 #include "sample_format.h"
@@ -16,6 +20,8 @@ using Output = Generator;
 using Allocation = Generator;
 
 namespace {
+constexpr uint64_t DEFAULT_DIGEST = 0xb365ec07e6f403c3u;  // of the default signal's text
+
 std::string ours(double v) {
     char buf[HEARTSIM_SAMPLE_TEXT_MAX];
     return std::string(buf, format_sample(v, buf));
@@ -116,7 +122,7 @@ TEST_F(Output, DefaultSignal) {
     std::string written(text, size);
     std::free(text);
     EXPECT_TRUE(written == expected);
-    EXPECT_EQ(fnv1a(written), 0xb365ec07e6f403c3u);
+    EXPECT_EQ(fnv1a(written), DEFAULT_DIGEST);
     EXPECT_EQ(written.substr(0, 36), "1.075095\n1.031029\n0.916540\n0.748307\n");
 
     double lo = samples[1];
@@ -138,6 +144,115 @@ TEST_F(Output, WriteFailureIsReported) {
     EXPECT_FALSE(write_samples(full, samples, 3));
     std::fclose(full);
     freeVect(samples);
+}
+
+namespace {
+
+// The C library's stream calls, one of which fails when `failing` names
+// it: the open, a write (the first, or one in the middle of the text)
+// and the flush instead of doing their work, the close after it (the
+// file is complete, but the system reports an error at the close, as a
+// file system that writes back only then does).
+enum class Fails { NOTHING, OPEN, FIRST_WRITE, LATER_WRITE, FLUSH, CLOSE };
+Fails failing = Fails::NOTHING;
+int writes = 0;
+
+const heartsim_stream_calls failing_calls = {
+    [](const char *path, const char *mode) -> FILE * {
+        if (failing != Fails::OPEN) return std::fopen(path, mode);
+        errno = EACCES;
+        return nullptr;
+    },
+    [](const void *data, size_t size, size_t count, FILE *stream) -> size_t {
+        ++writes;
+        if ((failing == Fails::FIRST_WRITE && writes == 1) ||
+            (failing == Fails::LATER_WRITE && writes == 3)) {
+            errno = ENOSPC;
+            return 0;
+        }
+        return std::fwrite(data, size, count, stream);
+    },
+    [](FILE *stream) {
+        if (failing != Fails::FLUSH) return std::fflush(stream);
+        errno = EIO;
+        return EOF;
+    },
+    [](FILE *stream) {
+        const int closed = std::fclose(stream);
+        if (failing != Fails::CLOSE) return closed;
+        errno = EIO;
+        return EOF;
+    },
+};
+
+// heartsim's whole run in a child, with `args` and the failing calls; the
+// child writes "end" on standard output after the run, which shows that
+// the run left standard output open.
+ChildResult run_heartsim(Fails fails, const std::vector<std::string> &args) {
+    return run_child(
+        [&] {
+            failing = fails;
+            heartsim_set_stream_calls(&failing_calls);
+            std::vector<std::string> words = {"heartsim"};
+            words.insert(words.end(), args.begin(), args.end());
+            std::vector<char *> argv;
+            for (std::string &w : words) argv.push_back(w.data());
+            argv.push_back(nullptr);
+            const int status = heartsim_main(int(words.size()), argv.data());
+            std::fputs("end\n", stdout);
+            std::fflush(stdout);
+            std::_Exit(status);
+        },
+        60);
+}
+
+}  // namespace
+
+// Whichever stream call fails, in the middle of the output or only at its
+// close, the run ends with status 101 and one line; standard output is
+// never closed.
+TEST_F(Output, AFailingStreamCallFailsTheRun) {
+    const std::string dir = temp_dir();
+    ASSERT_FALSE(dir.empty());
+    const std::string file = dir + "/signal.txt";
+    const std::string cannot_save = "ERROR: Cannot save output file\n";
+    struct {
+        const char *name;
+        Fails fails;
+        bool to_file;
+        int status;
+        bool file_holds_signal;
+    } const cases[] = {
+        {"to standard output", Fails::NOTHING, false, 0, false},
+        {"to a file", Fails::NOTHING, true, 0, true},
+        {"the file cannot be opened", Fails::OPEN, true, 101, false},
+        {"the first write to standard output", Fails::FIRST_WRITE, false, 101, false},
+        {"a write in the middle of standard output", Fails::LATER_WRITE, false, 101, false},
+        {"a write in the middle of a file", Fails::LATER_WRITE, true, 101, false},
+        {"the flush of standard output", Fails::FLUSH, false, 101, false},
+        {"the flush of a file", Fails::FLUSH, true, 101, false},
+        {"the close of a file", Fails::CLOSE, true, 101, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(file.c_str());
+        ChildResult r = run_heartsim(
+            c.fails, c.to_file ? std::vector<std::string>{"-f", file} : std::vector<std::string>{});
+        ASSERT_TRUE(r.exited) << child_report(r);
+        EXPECT_EQ(r.status, c.status) << child_report(r);
+        EXPECT_EQ(r.err, c.status == 0 ? "" : cannot_save);
+        ASSERT_GE(r.out.size(), 4u);
+        EXPECT_EQ(r.out.substr(r.out.size() - 4), "end\n") << "standard output was closed";
+        const std::string written = r.out.substr(0, r.out.size() - 4);
+        if (c.to_file) {
+            EXPECT_EQ(written, "");
+        } else if (c.status == 0) {
+            EXPECT_EQ(fnv1a(written), DEFAULT_DIGEST);
+        }
+        if (c.file_holds_signal) {
+            EXPECT_EQ(fnv1a(file_text(file)), DEFAULT_DIGEST);
+        }
+    }
 }
 
 // Every vector of a default generation, in turn, fails to allocate: each

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -130,6 +131,10 @@ TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
         otk_test_reset_loop();
         rec.present_cost = c.first_cost;
         EXPECT_EQ(OtkUpdateCheck(), 1);
+        // The first frame's cost is known once it has been shown, at the
+        // next check; it leaves the interval as it was.
+        rec.clock += 10;
+        EXPECT_EQ(OtkUpdateCheck(), 0);
         EXPECT_DOUBLE_EQ(otk_repaint_interval_now(), OTK_REPAINT_INTERVAL);
         rec.present_cost = c.cost;
         for (int k = 0; k < 40; ++k) {  // settle the smoothed cost
@@ -146,6 +151,53 @@ TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
         rec.clock = end + c.interval * 1.01;
         EXPECT_EQ(OtkUpdateCheck(), 1);
     }
+}
+
+// The budget follows the recent cost, not the last repaint alone: each
+// repaint's cost weighs a quarter against what came before, so a single
+// slow repaint among cheap ones (the system busy for a moment) stalls
+// the next one by a quarter of what its own cost would ask, and a lasting
+// change of cost is followed within a few repaints.
+TEST_F(Loop, TheBudgetFollowsTheRecentCost) {
+    auto repaint = [](double cost) {
+        rec.present_cost = cost;
+        rec.clock += 10;
+        Otk_ReDraw_Display();
+        EXPECT_EQ(OtkUpdateCheck(), 1);
+    };
+    EXPECT_EQ(OtkUpdateCheck(), 1);  // the renderer's set-up, left out
+    repaint(0.001);
+    repaint(0.001);  // shows the one before: its cost is known now
+    EXPECT_NEAR(otk_repaint_interval_now(), OTK_REPAINT_INTERVAL, 1e-12);
+    repaint(0.4);  // one hiccup
+    repaint(0.001);
+    EXPECT_NEAR(otk_repaint_interval_now(), (0.75 * 0.001 + 0.25 * 0.4) / OTK_REPAINT_BUDGET, 1e-9);
+    for (int k = 0; k < 3; ++k) repaint(0.001);
+    // Three cheap repaints later the hiccup weighs 0.25 * 0.75^3 of its cost.
+    EXPECT_NEAR(otk_repaint_interval_now(), (0.001 + 0.25 * 0.421875 * 0.399) / 0.03, 1e-9);
+}
+
+// The viewer's first frames: a first repaint that takes half a second (the
+// renderer setting itself up), then cheap ones, a request every 5 ms. The
+// next request is repainted at the first check after it, and the ones
+// after it thirty times a second, as if the first had been cheap too.
+TEST_F(Loop, TheFirstRepaintsCostLeavesTheScheduleAlone) {
+    rec.present_cost = 0.5;
+    EXPECT_EQ(OtkUpdateCheck(), 1);
+    const double first_end = rec.clock;
+    rec.present_cost = 0.0002;
+    std::vector<double> repainted;  // when each later repaint began
+    for (int f = 0; f < 200; ++f) {
+        rec.clock += 0.005;
+        Otk_ReDraw_Display();
+        const double t = rec.clock;
+        if (OtkUpdateCheck()) repainted.push_back(t);
+    }
+    ASSERT_FALSE(repainted.empty()) << "no repaint in the second after the first";
+    EXPECT_DOUBLE_EQ(repainted[0], first_end + 0.005);
+    for (size_t k = 1; k < repainted.size(); ++k)
+        EXPECT_LE(repainted[k] - repainted[k - 1], OTK_REPAINT_INTERVAL + 0.005 + 1e-9) << k;
+    EXPECT_NEAR(double(repainted.size()), (rec.clock - first_end) / OTK_REPAINT_INTERVAL, 1.5);
 }
 
 // A submitted frame is shown at the very next check, whether or not that

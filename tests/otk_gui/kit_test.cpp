@@ -184,7 +184,7 @@ TEST_F(Kit, ClickOnAButtonRunsItsCallbackWithItsArgument) {
     click(320, 465);  // the middle of the button
     ChildResult r = child->finish(5);
     ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 7) << r.out << r.err;
     EXPECT_NE(r.out.find("ready\nclicked 42\n"), std::string::npos) << r.out;
 }
@@ -194,7 +194,7 @@ TEST_F(Kit, DeleteWindowEndsTheProcessWithStatusZero) {
     send_delete();
     ChildResult r = child->finish(5);
     ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -236,7 +236,7 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
         },
         20);
     ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal << r.err;
+    ASSERT_TRUE(r.exited) << child_report(r);
     ASSERT_EQ(r.status, 0) << r.err;
     int first = -1, idle = -1;
     long calls = 0, repaints = 0;
@@ -279,7 +279,7 @@ TEST(KitThrottle, AHugeWindowDoesNotRepaintEveryFrame) {
         },
         60);
     ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal << r.err;
+    ASSERT_TRUE(r.exited) << child_report(r);
     ASSERT_EQ(r.status, 0) << r.err;
     int frames = 0, repaints = -1;
     ASSERT_EQ(sscanf(r.out.c_str(), "%d %d", &frames, &repaints), 2) << r.out;
@@ -308,7 +308,7 @@ ChildResult init_window_on(const std::string &display) {
 TEST(KitFailure, NoDisplayWritesTheMessageAndEndsWithStatusOne) {
     ChildResult r = init_window_on(":32765");
     ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Error: Could not open display.\n");
 }
@@ -318,7 +318,7 @@ TEST(KitFailure, ServerKilledUnderARunningKitEndsItPromptly) {
     ChildResult r = run_until_server_killed([] { kit_main(build_scene, 30); }, 10);
     ASSERT_TRUE(r.started) << r.err;
     ASSERT_FALSE(r.timed_out) << "the kit kept running without its server";
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.status, 3);
     EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos)
@@ -330,7 +330,7 @@ TEST(KitFailure, DisplayWithoutGlxWritesAnErrorAndEndsWithStatusOne) {
     ASSERT_TRUE(plain.ok()) << "could not start Xvfb without GLX";
     ChildResult r = init_window_on(plain.display());
     ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Error: GLX: the display has no GLX extension.\n");
 }

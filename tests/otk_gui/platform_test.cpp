@@ -182,10 +182,14 @@ TEST_F(Platform, PaintsClearColourTrianglesAndLinesAtTheirPixels) {
 }
 
 TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
-    XResizeWindow(peer, otk_x11.window, 400, 300);
-    settle();
-    ASSERT_TRUE(pump_until([] { return !rec.resizes.empty(); }));
-    EXPECT_EQ(rec.resizes.back(), std::make_pair(400, 300));
+    // Both sides, then one side at a time: each change is reported.
+    for (const auto &size : {std::make_pair(400, 200), std::make_pair(400, 300),
+                             std::make_pair(640, 300), std::make_pair(400, 300)}) {
+        XResizeWindow(peer, otk_x11.window, unsigned(size.first), unsigned(size.second));
+        settle();
+        ASSERT_TRUE(pump_until([&] { return !rec.resizes.empty() && rec.resizes.back() == size; }))
+            << size.first << " x " << size.second;
+    }
 
     OtkDrawList list;
     list.reset(400, 300, OtkColor{0, 0, 0});
@@ -347,11 +351,15 @@ TEST_F(Platform, OnlyAButton1PressAndReleaseInsideTheWindowClick) {
     };
     click(3, 100, 100, 100, 100);  // another button
     click(1, 10, 10, 700, 10);     // dragged off the window
+    click(1, 10, 10, 640, 10);     // released just past the right edge
+    click(1, 10, 10, 10, 480);     // and just past the bottom
     click(1, 123, 45, 123, 45);    // a real click
-    ASSERT_TRUE(pump_until([] { return !rec.clicks.empty(); }));
+    click(1, 10, 10, 639, 479);    // released on the last pixel: a click there
+    ASSERT_TRUE(pump_until([] { return rec.clicks.size() >= 2; }));
     settle();
-    ASSERT_EQ(rec.clicks.size(), 1u);
+    ASSERT_EQ(rec.clicks.size(), 2u);
     EXPECT_EQ(rec.clicks[0], std::make_pair(123, 45));
+    EXPECT_EQ(rec.clicks[1], std::make_pair(639, 479));
 }
 
 TEST_F(Platform, DeleteWindowMessageIsTheCloseEvent) {
@@ -399,7 +407,7 @@ TEST(PlatformLifecycle, MapsOnDemandClosesAndOpensAgain) {
         },
         20);
     ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
@@ -416,6 +424,50 @@ TEST(PlatformFailure, NoDisplayWritesTheMessageAndFails) {
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Error: Could not open display.\n");
+}
+
+// A checked call fails when the server refused one of its requests, even
+// though the calls themselves got what they asked for, and says so in one
+// line naming the server's error; calls that got nothing fail without a
+// name; a failure given no text is silent. Freeing a colormap that does not
+// exist is the refused request.
+TEST(PlatformFailure, ACheckedCallFailsOnARefusedRequest) {
+    ASSERT_TRUE(test_server().ok()) << test_server().error();
+    struct Case {
+        bool refused, done;
+        const char *failure;
+        int status;  // 0: the call succeeded, 1: it failed
+        const char *out;
+    } const cases[] = {
+        {true, true, "X11: could not free it", 1,
+         "Error: X11: could not free it: BadColor (invalid Colormap parameter).\n"},
+        {true, true, nullptr, 1, ""},
+        {false, false, "X11: got nothing", 1, "Error: X11: got nothing.\n"},
+        {false, true, "X11: never written", 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.refused ? "refused" : "accepted") + (c.done ? ", done" : "") +
+                     (c.failure ? "" : ", no text"));
+        ChildResult r = run_child(
+            [&] {
+                forget_inherited_connection();
+                otk_x11.display = XOpenDisplay(test_server().display().c_str());
+                if (!otk_x11.display) _exit(10);
+                const bool ok = otk_x11_checked(c.failure, [&] {
+                    if (c.refused)
+                        XFreeColormap(otk_x11.display, XAllocID(otk_x11.display));
+                    else
+                        XNoOp(otk_x11.display);
+                    return c.done;
+                });
+                _exit(ok ? 0 : 1);
+            },
+            10);
+        ASSERT_TRUE(r.exited) << child_report(r);
+        EXPECT_EQ(r.status, c.status) << child_report(r);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
@@ -439,7 +491,7 @@ TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
         10);  // a hang ends at this deadline, as a failure
     ASSERT_TRUE(r.started) << r.err;
     ASSERT_FALSE(r.timed_out) << "the child kept running without its server";
-    EXPECT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_TRUE(r.exited) << child_report(r);
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos)
         << r.err;

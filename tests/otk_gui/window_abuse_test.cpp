@@ -112,7 +112,7 @@ TEST_F(WindowAbuse, HugeWindowIsSurvivedAndPaintedAgainOnceSmall) {
     }
     send_wm_protocol(test_server().display(), window, "WM_DELETE_WINDOW");
     ChildResult r = child->finish(5);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
 }
@@ -158,7 +158,7 @@ TEST_F(WindowAbuse, LossOfTheWindowOrAFailedRequestEndsWithOneLine) {
         }
         ChildResult r = child->finish(5);
         ASSERT_FALSE(r.timed_out) << "the kit kept running";
-        ASSERT_TRUE(r.exited) << "signal " << r.signal;
+        ASSERT_TRUE(r.exited) << child_report(r);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, c.line);
         EXPECT_EQ(r.out, "ready\n");

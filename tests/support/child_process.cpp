@@ -335,6 +335,37 @@ ChildResult run_child(const std::vector<std::string> &argv, const ChildOptions &
     return child.wait();
 }
 
+std::map<int, std::string> descriptors_of(pid_t pid) {
+    std::map<int, std::string> found;
+    const std::filesystem::path dir = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        // A descriptor closed while the folder is read has no target: left out.
+        std::error_code gone;
+        const std::filesystem::path target = std::filesystem::read_symlink(it->path(), gone);
+        if (!gone) found[std::atoi(it->path().filename().c_str())] = target.string();
+    }
+    return found;
+}
+
+std::string child_report(const ChildResult &r) {
+    std::string text;
+    if (!r.started)
+        text = "not started";
+    else if (r.timed_out)
+        text = "killed at its deadline";
+    else if (r.exited)
+        text = "exited with status " + std::to_string(r.status);
+    else
+        text = "killed by signal " + std::to_string(r.signal) + " (" + strsignal(r.signal) + ")";
+    // Enough to see why; a flood of lines would only bury the rest.
+    constexpr size_t SHOWN = 2000;
+    if (r.err.empty()) return text + ", nothing on standard error";
+    text += ", standard error:\n" + r.err.substr(0, SHOWN);
+    if (r.err.size() > SHOWN) text += "...";
+    return text;
+}
+
 ChildOptions closed_descriptors(std::vector<int> closed, rlim_t max_files) {
     ChildOptions opt;
     opt.closed = std::move(closed);

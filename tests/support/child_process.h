@@ -13,6 +13,7 @@
 #define TESTS_SUPPORT_CHILD_PROCESS_H
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,9 +109,19 @@ constexpr bool UNDER_ADDRESS_SANITIZER = false;
 constexpr bool UNDER_ADDRESS_SANITIZER = false;
 #endif
 
+// How a child ended, for a failure message: its exit status, the signal
+// that killed it, or that it was never started or timed out; then what it
+// wrote on standard error (the start of it, when that is long).
+std::string child_report(const ChildResult &r);
+
 // Convenience: start the child and wait for it up to its deadline.
 ChildResult run_child(const std::function<void()> &body, double seconds = 60);
 ChildResult run_child(const std::vector<std::string> &argv, const ChildOptions &opt = {});
+
+// What each open descriptor of the running process `pid` refers to, as
+// /proc shows it: a path ("/dev/null"), or "pipe:[...]", "socket:[...]".
+// Empty when the process is gone or its descriptors cannot be read.
+std::map<int, std::string> descriptors_of(pid_t pid);
 
 // Seconds on the monotonic clock, for the tests' own deadlines.
 double monotonic_seconds();

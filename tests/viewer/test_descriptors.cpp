@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "gui_test.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -64,7 +68,7 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         const char *name;
         Launch launch;
         int status;
-        std::string out, err;  // each read only while its descriptor is open
+        std::string out, err;  // compared while its descriptor is open
     } cases[] = {
         {"no standard input, signal from a file",
          {{0}, {input}, "/dev/null"},
@@ -85,10 +89,73 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         ChildResult r = run(c.launch);
         ASSERT_TRUE(r.started) << r.err;
         ASSERT_FALSE(r.timed_out) << r.err;
-        ASSERT_TRUE(r.exited) << "signal " << r.signal;
+        ASSERT_TRUE(r.exited) << child_report(r);
         EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 200);
-        EXPECT_EQ(r.err, c.err);
+        // A closed descriptor reaches no pipe: what was captured there is
+        // empty whatever the program wrote, so only open ones are compared.
+        const std::vector<int> &closed = c.launch.closed;
+        auto is_open = [&](int fd) {
+            return std::find(closed.begin(), closed.end(), fd) == closed.end();
+        };
+        if (is_open(1)) {
+            EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 200);
+        }
+        if (is_open(2)) {
+            EXPECT_EQ(r.err, c.err);
+        }
+    }
+}
+
+// Where each standard descriptor points while the window is up: a closed
+// one is /dev/null, so neither the input file nor the X connection, both
+// opened after the guard ran, took its number. The signal scrolls for
+// minutes; the window manager's close ends each run.
+TEST(ClosedDescriptor, IsDevNullWhileTheWindowIsUp) {
+    if (!test_server().ok()) GTEST_SKIP() << "no Xvfb: " << test_server().error();
+    const std::string &display = test_server().display();
+    std::string text;
+    for (int i = 0; i < 1024 + 20000; i++) text += std::to_string(i % 100) + "\n";
+    const std::string input = temp_file(text);
+    ASSERT_FALSE(input.empty());
+    const std::string input_path = std::filesystem::weakly_canonical(input).string();
+    struct {
+        int closed;
+        std::vector<std::string> args;
+        std::string stdin_path;
+    } cases[] = {
+        {0, {input}, "/dev/null"},  // the input file opened first
+        {1, {}, input},             // the X connection opened first
+        {2, {}, input},
+        {2, {input}, "/dev/null"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("descriptor " + std::to_string(c.closed) + " closed" +
+                     (c.args.empty() ? ", signal on standard input" : ", signal from a file"));
+        // The window of the run before is gone, so the one found is this run's.
+        ASSERT_TRUE(poll_until([&] { return wait_for_window(display, 640, 480, 0).id == 0; }, 10));
+        std::vector<std::string> argv = {program_path};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ChildOptions opt = closed_descriptors({c.closed});
+        opt.stdin_path = c.stdin_path;
+        opt.env = {"DISPLAY=" + display};
+        opt.timeout_s = 60;
+        Child child(argv, opt);
+        const FoundWindow window = wait_for_window(display, 640, 480, 30);
+        ASSERT_NE(window.id, 0u) << child.err_so_far();
+        std::map<int, std::string> fds = descriptors_of(child.pid());
+        for (int fd = 0; fd <= 2; ++fd) {
+            const std::string target = fds.count(fd) ? fds[fd] : "(none)";
+            if (fd == c.closed)
+                EXPECT_EQ(target, "/dev/null") << "descriptor " << fd;
+            else if (fd == 0)
+                EXPECT_EQ(target, c.stdin_path == input ? input_path : c.stdin_path);
+            else
+                EXPECT_EQ(target.rfind("pipe:", 0), 0u) << "descriptor " << fd << ": " << target;
+        }
+        ASSERT_TRUE(send_wm_protocol(display, window.id, "WM_DELETE_WINDOW"));
+        ChildResult r = child.wait();
+        ASSERT_TRUE(r.exited) << child_report(r);
+        EXPECT_EQ(r.status, 0) << child_report(r);
     }
 }
 
@@ -103,7 +170,7 @@ TEST(ClosedDescriptor, OneThatCannotBeFilledEndsTheRun) {
     ChildResult r = run({{0, 1}, {constant_signal()}, "/dev/null", 1});
     ASSERT_TRUE(r.started) << r.err;
     ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "ERROR: Cannot open /dev/null in place of closed descriptor 1: " +
                          std::string(strerror(EMFILE)) + "\n");

@@ -51,7 +51,7 @@ ChildResult run_viewer(const std::vector<std::string> &args, double timeout_s = 
 TEST_F(Gui, SmallSignalShowsOneFrameAndEndsByItself) {
     ChildResult r = run_viewer({temp_file("1\n2\n3\n")});
     ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "DEBUG: Loaded signal size: 3\n"
@@ -80,7 +80,7 @@ TEST_F(Gui, OddSignalsEndNormally) {
         SCOPED_TRACE(c.name);
         ChildResult r = run_viewer({temp_file(c.text)});
         ASSERT_FALSE(r.timed_out);
-        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        ASSERT_TRUE(r.exited) << child_report(r);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
         if (c.range) {
@@ -122,7 +122,7 @@ TEST_F(Gui, NoUsableFontEndsWithStatusOne) {
     opt.env.push_back("FONTCONFIG_FILE=" + config);
     opt.env.push_back("XDG_CACHE_HOME=" + cache);  // no cache of the real fonts either
     ChildResult r = run_child({program_path, temp_file("1\n2\n3\n")}, opt);
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Error: Otk found no sans-serif font (fontconfig matched none).\n");
 }
@@ -176,7 +176,7 @@ TEST_F(Gui, ServerGoingAwayEndsTheProgramPromptly) {
     own.stop();
     ChildResult r = child.finish(10);
     ASSERT_FALSE(r.timed_out) << "still running after the server went away";
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos)
         << r.err;

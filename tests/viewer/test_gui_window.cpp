@@ -43,7 +43,7 @@ TEST(GuiWindow, WindowIsNamedAfterTheProgramAndItsDestructionEndsTheRun) {
     XCloseDisplay(peer);
     ChildResult r = child.finish(10);
     ASSERT_FALSE(r.timed_out) << "still running without its window";
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    ASSERT_TRUE(r.exited) << child_report(r);
     EXPECT_EQ(r.status, 1);
     const std::string last = "X11: the window was destroyed by another client\n";
     ASSERT_GE(r.err.size(), last.size()) << r.err;
