@@ -14,7 +14,7 @@
 // ---- 1. Parameters -------------------------------------------------------
 // The record is process-wide and starts with the defaults; the program only
 // ever changes seed. Field order is part of the interface.
-struct ecg_parameters {
+struct EcgParameters {
     int32_t beat_count;     // beats the RR series is sized for
     int32_t output_rate;    // Hz of the written signal
     int32_t internal_rate;  // Hz of the integration
@@ -33,12 +33,12 @@ struct ecg_parameters {
     double y_initial;
 };
 
-extern const ecg_parameters ecg_default_params;
-extern ecg_parameters ecg_params;
+extern const EcgParameters ecg_default_params;
+extern EcgParameters ecg_params;
 
 // ---- 2. Generation ------------------------------------------------------
 // Returns a 1-based array of *count samples (slot 0 unused) that the caller
-// owns and releases with freeVect; *output_step receives the sample spacing
+// owns and releases with free_vect; *output_step receives the sample spacing
 // in seconds.
 double *generate_signal(uint64_t *count, double *output_step) noexcept;
 
@@ -51,7 +51,7 @@ void randomize_seed() noexcept;
 // mallocVect(n) gives n + 1 doubles, addressed 1..n; it never returns null
 // (a failed allocation ends the process: mallocVect, line 75).
 double *mallocVect(int n) noexcept;
-void freeVect(double *v) noexcept;
+void free_vect(double *v) noexcept;
 
 // Every vector is taken, and given back, through one hook (alloc_hook.h),
 // called with `user`; nullptr installs the C library's memory again. A

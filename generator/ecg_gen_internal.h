@@ -12,7 +12,7 @@
 // The unit name and the lines are fixed numbers that users and scripts may
 // match on; they do not follow the layout of the source files.
 #define ECG_UNIT "ecg_gen"
-enum ecg_assert_line {
+enum EcgAssertLine {
     ECG_LINE_DECIMATION = 397,   // generate_signal: decimation factor at least 1
     ECG_LINE_STATE_DIM = 401,    // generate_signal: state_dim is 3
     ECG_LINE_RR_LENGTH = 409,    // generate_signal: rr_length at most 2^29
@@ -30,7 +30,7 @@ enum ecg_assert_line {
 // Derived values and vectors of the generation in progress. Set-up fills
 // the first part; each stage adds its vectors; release_generation frees
 // every vector except the samples handed to the caller.
-struct ecg_generation {
+struct EcgGeneration {
     int32_t decimation_factor;
     double internal_step;
     double output_step;
@@ -47,7 +47,7 @@ struct ecg_generation {
     int32_t nt;             // internal samples
     double *z_trace;        // nt entries
 };
-extern ecg_generation ecg_work;
+extern EcgGeneration ecg_work;
 
 // ---- 3. Stages -----------------------------------------------------------
 void setup_generation() noexcept;                // derived values, tables, seed

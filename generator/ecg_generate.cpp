@@ -5,11 +5,11 @@
 #include "ecg_gen_internal.h"
 
 void release_generation() noexcept {
-    ecg_generation &w = ecg_work;
+    EcgGeneration &w = ecg_work;
     double **vectors[] = {&w.state,        &w.event_angle,   &w.event_amplitude, &w.event_width,
                           &w.rr_tachogram, &w.rr_per_sample, &w.z_trace};
     for (double **v : vectors) {
-        freeVect(*v);
+        free_vect(*v);
         *v = nullptr;
     }
 }

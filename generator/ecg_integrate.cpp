@@ -39,7 +39,7 @@ int32_t walk_beats(const double *rr, int32_t n, double h, double *fill) {
 }  // namespace
 
 void resample_rr() noexcept {
-    ecg_generation &w = ecg_work;
+    EcgGeneration &w = ecg_work;
     const double *rr = w.rr_tachogram;
     const int32_t n = w.rr_length;
     for (int32_t k = 1; k <= n; ++k) {
@@ -57,7 +57,7 @@ void resample_rr() noexcept {
 // hf_center. The angle difference keeps the sign of theta - theta_i and is
 // reduced only at 2*pi: it is not wrapped into [-pi, pi).
 void pqrst_derivative(double t, const double *s, double *d) noexcept {
-    const ecg_generation &w = ecg_work;
+    const EcgGeneration &w = ecg_work;
     const double h = w.internal_step;
     // t is never negative, so truncation is the floor; the check keeps the
     // read inside rr_per_sample whatever time a caller passes.
@@ -113,7 +113,7 @@ void rk4_step(double *s, double t, double h) noexcept {
 // The state is recorded before it is advanced: entry 1 is z_initial, entry
 // k the state after k - 1 steps. Time grows by addition, never as k * h.
 void integrate_model() noexcept {
-    ecg_generation &w = ecg_work;
+    EcgGeneration &w = ecg_work;
     const int32_t nt = w.nt;
     const double h = w.internal_step;
     w.z_trace = mallocVect(nt);

@@ -2,7 +2,7 @@
 // state of the generation in progress.
 #include "ecg_gen_internal.h"
 
-const ecg_parameters ecg_default_params = {
+const EcgParameters ecg_default_params = {
     256,   // beat_count
     256,   // output_rate
     256,   // internal_rate
@@ -20,5 +20,5 @@ const ecg_parameters ecg_default_params = {
     0.0,   // noise_amplitude
     0.0,   // y_initial
 };
-ecg_parameters ecg_params = ecg_default_params;
-ecg_generation ecg_work = {};
+EcgParameters ecg_params = ecg_default_params;
+EcgGeneration ecg_work = {};

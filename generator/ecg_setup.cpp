@@ -6,8 +6,8 @@
 #include "ecg_gen_internal.h"
 
 void setup_generation() noexcept {
-    const ecg_parameters &p = ecg_params;
-    ecg_generation &w = ecg_work;
+    const EcgParameters &p = ecg_params;
+    EcgGeneration &w = ecg_work;
 
     // The factor is checked as a double, before the conversion: a rate of 0
     // or rates of opposite signs give an infinite, NaN or negative quotient,

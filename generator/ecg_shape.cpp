@@ -2,7 +2,7 @@
 #include "ecg_gen_internal.h"
 
 double *shape_output(uint64_t *count) noexcept {
-    const ecg_generation &w = ecg_work;
+    const EcgGeneration &w = ecg_work;
     const int64_t q = w.decimation_factor;  // set-up guarantees q >= 1
     const int64_t nt = w.nt;
     const int64_t nts = (nt - 1) / q + 1;

@@ -28,8 +28,8 @@ double stdev(const double *x, int n) noexcept {
 
 // ---- 2. The tachogram ----------------------------------------------------
 void generate_rr_tachogram() noexcept {
-    const ecg_parameters &p = ecg_params;
-    ecg_generation &w = ecg_work;
+    const EcgParameters &p = ecg_params;
+    EcgGeneration &w = ecg_work;
     const int n = w.rr_length;
     // Fewer than two points have no spread; refuse before touching anything.
     my_assert(n > 1, "stdev", ECG_LINE_STDEV, ECG_UNIT);
@@ -100,6 +100,6 @@ void generate_rr_tachogram() noexcept {
     for (int i = 1; i <= n; ++i) rr[i] = rr_scale * rr[i];
     for (int i = 1; i <= n; ++i) rr[i] = w.rr_mean + rr[i];
 
-    freeVect(rr_amplitude);
-    freeVect(rr_spectrum);
+    free_vect(rr_amplitude);
+    free_vect(rr_spectrum);
 }

@@ -24,4 +24,4 @@ double *mallocVect(int n) noexcept {
     return v;
 }
 
-void freeVect(double *v) noexcept { vector_memory.resize(v, 0); }
+void free_vect(double *v) noexcept { vector_memory.resize(v, 0); }

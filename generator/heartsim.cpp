@@ -11,9 +11,9 @@
 #include "sample_format.h"
 
 // ---- 1. Argument scan ----------------------------------------------------
-heartsim_action scan_arguments(int argc, const char *const *argv,
-                               heartsim_options *options) noexcept {
-    *options = heartsim_options{false, false, nullptr};
+HeartsimAction scan_arguments(int argc, const char *const *argv,
+                              HeartsimOptions *options) noexcept {
+    *options = HeartsimOptions{false, false, nullptr};
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (arg == nullptr) break;  // argv ends with a null pointer
@@ -45,7 +45,7 @@ void write_help(FILE *out, const char *program_name) noexcept {
 }
 
 // ---- 3. Signal text ------------------------------------------------------
-static const heartsim_stream_calls c_library_calls = {
+static const HeartsimStreamCalls c_library_calls = {
     [](const char *path, const char *mode) { return std::fopen(path, mode); },
     [](const void *data, size_t size, size_t count, FILE *stream) {
         return std::fwrite(data, size, count, stream);
@@ -53,9 +53,9 @@ static const heartsim_stream_calls c_library_calls = {
     [](FILE *stream) { return std::fflush(stream); },
     [](FILE *stream) { return std::fclose(stream); },
 };
-static const heartsim_stream_calls *calls_in_use = &c_library_calls;
+static const HeartsimStreamCalls *calls_in_use = &c_library_calls;
 
-void heartsim_set_stream_calls(const heartsim_stream_calls *calls) noexcept {
+void heartsim_set_stream_calls(const HeartsimStreamCalls *calls) noexcept {
     calls_in_use = calls ? calls : &c_library_calls;
 }
 
@@ -78,7 +78,7 @@ bool write_samples(FILE *out, const double *samples, uint64_t count) noexcept {
 // ---- 4. The run ----------------------------------------------------------
 int heartsim_main(int argc, char **argv) noexcept {
     const char *program_name = (argc > 0 && argv[0] != nullptr) ? argv[0] : "heartsim";
-    heartsim_options options;
+    HeartsimOptions options;
     switch (scan_arguments(argc, argv, &options)) {
         case HEARTSIM_HELP:
             write_help(stderr, program_name);
@@ -109,7 +109,7 @@ int heartsim_main(int argc, char **argv) noexcept {
     if (options.output_path != nullptr) {
         out = calls_in_use->open(options.output_path, "w");
         if (out == nullptr) {
-            freeVect(samples);
+            free_vect(samples);
             std::fprintf(stderr, "ERROR: Cannot save output file\n");
             return 101;
         }
@@ -118,7 +118,7 @@ int heartsim_main(int argc, char **argv) noexcept {
     // only when the last buffer is flushed by fclose; either fails the run.
     bool ok = write_samples(out, samples, count);
     if (out != stdout && calls_in_use->close(out) != 0) ok = false;
-    freeVect(samples);
+    free_vect(samples);
     if (!ok) {
         std::fprintf(stderr, "ERROR: Cannot save output file\n");
         return 101;

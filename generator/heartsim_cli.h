@@ -9,13 +9,13 @@
 #include <cstdio>
 
 // ---- 1. Argument scan ----------------------------------------------------
-enum heartsim_action {
+enum HeartsimAction {
     HEARTSIM_GENERATE,          // generate and write the signal
     HEARTSIM_HELP,              // "-h" met: print help, status 0
     HEARTSIM_MISSING_FILENAME,  // "-f" was the last argument: status 100
 };
 
-struct heartsim_options {
+struct HeartsimOptions {
     bool verbose;             // "-v"
     bool randomize;           // "r" or "-r": seed from the clock
     const char *output_path;  // the argument after the last "-f"; null: stdout
@@ -23,8 +23,7 @@ struct heartsim_options {
 
 // Examines argv[1..argc-1] left to right; every other argument is ignored.
 // output_path, when set, points into argv.
-heartsim_action scan_arguments(int argc, const char *const *argv,
-                               heartsim_options *options) noexcept;
+HeartsimAction scan_arguments(int argc, const char *const *argv, HeartsimOptions *options) noexcept;
 
 // ---- 2. Help -------------------------------------------------------------
 void write_help(FILE *out, const char *program_name) noexcept;
@@ -33,14 +32,14 @@ void write_help(FILE *out, const char *program_name) noexcept;
 // The stream calls of the writing, with the C library's contracts: the C
 // library's own unless others are put in their place, so that a write, the
 // flush or the close of the output can be made to fail on cue.
-struct heartsim_stream_calls {
+struct HeartsimStreamCalls {
     FILE *(*open)(const char *path, const char *mode);
     size_t (*write)(const void *data, size_t size, size_t count, FILE *stream);
     int (*flush)(FILE *stream);
     int (*close)(FILE *stream);
 };
 // Makes the writing use `calls` (null: the C library's again).
-void heartsim_set_stream_calls(const heartsim_stream_calls *calls) noexcept;
+void heartsim_set_stream_calls(const HeartsimStreamCalls *calls) noexcept;
 
 // Writes samples[1..count] to out. Returns false when the stream reports an
 // error, checked after the last write and a flush.

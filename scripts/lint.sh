@@ -11,7 +11,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "lint: $build has no compile_commands.json (configure it with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)" >&2
   exit 1
 fi
-mapfile -t files < <(git ls-files 'generator/*.cpp' 'otk/src/*.cpp' 'viewer/*.cpp')
+mapfile -t files < <(git ls-files 'common/*.cpp' 'generator/*.cpp' 'otk/src/*.cpp' 'viewer/*.cpp')
 if [ ${#files[@]} -eq 0 ]; then
   echo "lint: no sources listed (run it in a git checkout of the project)" >&2
   exit 1

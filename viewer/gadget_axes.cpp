@@ -67,8 +67,8 @@ static void fit_y_title(OtkObject *plot, OtkObject *title) {
     const float k = W < 10.0f ? 0.65f : 0.85f;
     const float q = static_cast<float>(static_cast<double>(pw) * 0.04);
     // a = root of (H ph) k / (W q) (double; H ph single).
-    const float Hph = H * ph;
-    const double aspect = static_cast<double>(Hph) * static_cast<double>(k) /
+    const float h_ph = H * ph;
+    const double aspect = static_cast<double>(h_ph) * static_cast<double>(k) /
                           (static_cast<double>(W) * static_cast<double>(q));
     const float a = static_cast<float>(std::sqrt(aspect));
     const float scale = static_cast<float>(static_cast<double>(ph) * 0.9 * static_cast<double>(k) /

@@ -207,14 +207,14 @@ GadgetLabelFit gadget_fit_tick_label(float W, float H, float pw, float ph, float
     // single; the scale L x 0.925 / (a x W) (double; a x W single). The
     // label then measures 0.925 L wide and 0.085 x 0.8 x 0.925 ph high.
     const float L = pw * K;
-    const float HL = H * L;
+    const float h_l = H * L;
     const float ph085 = static_cast<float>(static_cast<double>(ph) * 0.085);
     const float M = static_cast<float>(
-        static_cast<double>(HL) / (static_cast<double>(ph085) * (static_cast<double>(W) * 0.8)));
+        static_cast<double>(h_l) / (static_cast<double>(ph085) * (static_cast<double>(W) * 0.8)));
     const float a = std::sqrt(M);
-    const float aW = a * W;
+    const float a_w = a * W;
     const float scale =
-        static_cast<float>(static_cast<double>(L) * 0.925 / static_cast<double>(aW));
+        static_cast<float>(static_cast<double>(L) * 0.925 / static_cast<double>(a_w));
     // The kit's stretch is the root of the aspect: a x a gives back a
     // exactly (the root of a correctly rounded square), which M itself need
     // not.

@@ -16,7 +16,7 @@
 namespace {
 void fresh() {
     release_generation();
-    ecg_work = ecg_generation{};
+    ecg_work = EcgGeneration{};
     ecg_params = ecg_default_params;
 }
 
@@ -67,7 +67,7 @@ void BM_shaping(benchmark::State &st) {
         double *out = shape_output(&count);
         benchmark::DoNotOptimize(out[count]);
         st.PauseTiming();
-        freeVect(out);
+        free_vect(out);
         st.ResumeTiming();
     }
     fresh();
@@ -81,12 +81,12 @@ void BM_writing(benchmark::State &st) {
     FILE *sink = std::fopen("/dev/null", "w");
     if (sink == nullptr) {
         st.SkipWithError("cannot open /dev/null");
-        freeVect(samples);
+        free_vect(samples);
         return;
     }
     for (auto _ : st) benchmark::DoNotOptimize(write_samples(sink, samples, count));
     std::fclose(sink);
-    freeVect(samples);
+    free_vect(samples);
 }
 
 void BM_whole_run(benchmark::State &st) {
@@ -101,7 +101,7 @@ void BM_whole_run(benchmark::State &st) {
         double step = 0.0;
         double *samples = generate_signal(&count, &step);
         benchmark::DoNotOptimize(write_samples(sink, samples, count));
-        freeVect(samples);
+        free_vect(samples);
     }
     std::fclose(sink);
 }

@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int argc = static_cast<int>(argv.size());
     argv.push_back(nullptr);
 
-    heartsim_options got;
-    heartsim_action action = scan_arguments(argc, argv.data(), &got);
+    HeartsimOptions got;
+    HeartsimAction action = scan_arguments(argc, argv.data(), &got);
 
-    heartsim_action want = HEARTSIM_GENERATE;
+    HeartsimAction want = HEARTSIM_GENERATE;
     bool verbose = false;
     bool randomize = false;
     int path = -1;

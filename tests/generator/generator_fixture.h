@@ -13,7 +13,7 @@
 
 inline void reset_generator() {
     release_generation();
-    ecg_work = ecg_generation{};
+    ecg_work = EcgGeneration{};
     ecg_params = ecg_default_params;
     random_state = 0;
     for (int64_t &slot : shuffle_table) slot = 0;

@@ -168,7 +168,7 @@ TEST_F(Shaping, DecimationKeepsEveryQthSample) {
         double *out = shape_output(&count);
         ASSERT_EQ(count, c.kept.size());
         for (size_t n = 0; n < count; ++n) EXPECT_NEAR(out[n + 1], c.kept[n], 1e-15) << n;
-        freeVect(out);
+        free_vect(out);
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(Shaping, BoundsAndNoiseDraws) {
         seed_random_source(1);
         for (int n = 0; n < 1000; ++n) uniform_deviate();
         EXPECT_EQ(uniform_deviate(), next) << a;
-        freeVect(out);
+        free_vect(out);
     }
 }
 

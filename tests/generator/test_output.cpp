@@ -133,7 +133,7 @@ TEST_F(Output, DefaultSignal) {
     }
     EXPECT_EQ(printfs(lo), "-0.400000\n");
     EXPECT_EQ(printfs(hi), "1.200000\n");
-    freeVect(samples);
+    free_vect(samples);
 }
 
 TEST_F(Output, WriteFailureIsReported) {
@@ -143,7 +143,7 @@ TEST_F(Output, WriteFailureIsReported) {
     samples[1] = samples[2] = samples[3] = 0.5;
     EXPECT_FALSE(write_samples(full, samples, 3));
     std::fclose(full);
-    freeVect(samples);
+    free_vect(samples);
 }
 
 namespace {
@@ -157,7 +157,7 @@ enum class Fails { NOTHING, OPEN, FIRST_WRITE, LATER_WRITE, FLUSH, CLOSE };
 Fails failing = Fails::NOTHING;
 int writes = 0;
 
-const heartsim_stream_calls failing_calls = {
+const HeartsimStreamCalls failing_calls = {
     [](const char *path, const char *mode) -> FILE * {
         if (failing != Fails::OPEN) return std::fopen(path, mode);
         errno = EACCES;
@@ -267,7 +267,7 @@ TEST_F(Allocation, EveryVectorFailureEndsTheRun) {
     const long vectors = test_alloc_requests();
     EXPECT_EQ(count, 65772u);
     EXPECT_NE(test_alloc_leaks(), "") << "the samples are still out";
-    freeVect(samples);
+    free_vect(samples);
     EXPECT_EQ(test_alloc_leaks(), "");
 
     ASSERT_GT(vectors, 0);

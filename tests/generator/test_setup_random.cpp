@@ -10,7 +10,7 @@ using Random = Generator;
 
 TEST_F(Derived, DefaultDerivedValuesAndTables) {
     setup_generation();
-    const ecg_generation &w = ecg_work;
+    const EcgGeneration &w = ecg_work;
     EXPECT_EQ(w.decimation_factor, 1);
     EXPECT_EQ(w.internal_step, 0.00390625);
     EXPECT_EQ(w.output_step, 0.00390625);
@@ -36,7 +36,7 @@ TEST_F(Derived, DefaultDerivedValuesAndTables) {
 TEST_F(Derived, HeartRate120ScalesAnglesAndWidths) {
     ecg_params.hr_mean = 120.0;
     setup_generation();
-    const ecg_generation &w = ecg_work;
+    const EcgGeneration &w = ecg_work;
     const double f = 1.4142135623730951;
     EXPECT_EQ(w.hr_factor, f);
     EXPECT_EQ(w.event_angle[1], 1.189207115002721 * -1.0471975511965976);
