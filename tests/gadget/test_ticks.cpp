@@ -58,6 +58,11 @@ TEST(GadgetTicks, StepFormatAndValues) {
          {"0.00000", "0.00010", "0.00020", "0.00030", "0.00040", "0.00050"}},
         // s = 7.5 exactly leaves the decade: 30 / 4 -> 0.75 -> m = 1 -> 10.
         {0, 30, 4, 10, "%g", {"0", "10", "20", "30"}},
+        // s = 0.75 already lies in the decade: 3 / 4 -> m = 1 -> 1 (just
+        // below 0.75 it would be scaled up, and 7.5 takes 10).
+        {0, 3, 4, 1, "%g", {"0", "1", "2", "3"}},
+        // s = 1.5 takes 2.
+        {0, 6, 4, 2, "%g", {"0", "2", "4", "6"}},
         // s = 3.5 takes 5; s just below takes 2.
         {0, 14, 4, 5, "%g", {"0", "5", "10"}},
         {0, 13.9f, 4, 2, "%g", {"0", "2", "4", "6", "8", "10", "12"}},
