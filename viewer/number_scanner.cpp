@@ -219,6 +219,58 @@ Outcome run_slow(NumberScanner &s, const char *&pos, const char *end, float &val
     return REJECTED;
 }
 
+// Exact powers of ten as floats: 5^10 still fits a float's 24-bit mantissa.
+constexpr float POWERS_OF_TEN[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                   1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// The number at p when it is the common case, a decimal one that ends
+// before the piece does: its value in v and where it ended, else nullptr
+// (the slow scanner then reads it).
+//
+// The signal text's own form, an optional sign, at most nine digits with
+// or without a point among them, and white space after, is converted here:
+// its digits as an integer m up to 2^24 and the number of digits after the
+// point k are then exact floats m and 10^k, and one IEEE division gives
+// m / 10^k correctly rounded, which is what strtof gives.
+//
+// Any other decimal number goes to from_chars, which reads exactly the
+// C library's decimal syntax and rounds correctly too, except that it takes
+// no '+' and reports values that overflow or round to zero instead of
+// giving them. After an 'e' it did not take (an exponent without digits)
+// or an 'x' (the "0x" of a hexadecimal number) the C library reads on, so
+// those go to the slow scanner, as does everything that is not decimal.
+const char *fast_number(const char *p, const char *end, float &v) {
+    const bool negative = *p == '-';
+    const char *const first = p + (negative || *p == '+');
+    const char *q = first;
+    unsigned m = 0;
+    int digits = 0;
+    int after_point = -1;
+    for (; q < end && digits < 10; ++q) {
+        if (is_digit(*q)) {
+            m = m * 10 + unsigned(*q - '0');
+            digits++;
+        } else if (*q == '.' && after_point < 0) {
+            after_point = digits;
+        } else {
+            break;
+        }
+    }
+    if (q < end && is_space(static_cast<unsigned char>(*q)) && digits > 0 && digits < 10 &&
+        m <= 1u << 24) {
+        const float f = float(m) / POWERS_OF_TEN[after_point < 0 ? 0 : digits - after_point];
+        v = negative ? -f : f;
+        return q;
+    }
+    if (first == end || !(is_digit(*first) || *first == '.')) return nullptr;
+    float f;
+    const auto [stop, ec] = std::from_chars(first, end, f);
+    if (ec != std::errc() || stop == end || lower(*stop) == 'e' || lower(*stop) == 'x')
+        return nullptr;
+    v = negative ? -f : f;
+    return stop;
+}
+
 }  // namespace
 
 int scan_numbers(NumberScanner &s, const char *&pos, const char *end, float *out, int room) {
@@ -228,23 +280,12 @@ int scan_numbers(NumberScanner &s, const char *&pos, const char *end, float *out
         if (s.token.phase == BETWEEN) {
             while (p < end && is_space(static_cast<unsigned char>(*p))) ++p;
             if (p == end) break;
-            // The common case: an optional sign and a decimal number that
-            // ends before the piece does. from_chars reads exactly the
-            // C library's decimal syntax, and its correctly rounded value
-            // is strtof's, except that it takes no '+' and reports values
-            // that overflow or round to zero instead of giving them. After
-            // an 'e' it did not take (an exponent without digits) or an 'x'
-            // (the "0x" of a hexadecimal number) the C library reads on, so
-            // those, like any other case, go to the slow scanner.
-            const char *m = p + (*p == '-' || *p == '+');
-            if (m < end && (is_digit(*m) || *m == '.')) {
-                float v;
-                const auto [stop, ec] = std::from_chars(m, end, v);
-                if (ec == std::errc() && stop < end && lower(*stop) != 'e' && lower(*stop) != 'x') {
-                    out[written++] = *p == '-' ? -v : v;
-                    p = stop;
-                    continue;
-                }
+            float v;
+            const char *stop = fast_number(p, end, v);
+            if (stop != nullptr) {
+                out[written++] = v;
+                p = stop;
+                continue;
             }
         }
         float v;
