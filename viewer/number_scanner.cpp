@@ -76,7 +76,6 @@ Step start_number(NumberScanToken &t, int c);
 
 // The loop of the C library's scanner over mantissa, point and exponent.
 Step in_digits(NumberScanToken &t, int c) {
-    const int exponent_char = t.hex ? 'p' : 'e';
     if (t.exponent) {
         if (is_digit(c)) {
             add_exponent_digit(t, c);
@@ -94,7 +93,7 @@ Step in_digits(NumberScanToken &t, int c) {
         add_mantissa_digit(t, c);
         return TAKEN;
     }
-    if (t.any_digit && lower(c) == exponent_char) {
+    if (t.any_digit && lower(c) == (t.hex ? 'p' : 'e')) {
         add_char(t, c);
         t.exponent = t.exponent_just_opened = true;
         return TAKEN;

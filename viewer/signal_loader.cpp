@@ -1,18 +1,37 @@
 // signal_loader.cpp - load_signal: the text, read in large blocks, into the
 // growing single-precision store.
 #include "signal_loader.h"
+#include "number_scanner.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <unistd.h>
 
-#include "number_scanner.h"
 #include "system_alloc.h"
 #include "viewer_assert.h"
 
 namespace {
 WavescopeAllocFn store_alloc = system_alloc;
+}  // namespace
+
+void wavescope_set_allocator(WavescopeAllocFn fn) {
+    store_alloc = fn != nullptr ? fn : system_alloc;
+}
+
+void release_signal(float *store) {
+    if (store != nullptr) store_alloc(store, 0);
+}
+
+// The store starts with room for 128 values and doubles whenever a number
+// arrives and it is full, so capacity is always 128 * 2^k, and a text of
+// exactly 128 numbers (with or without white space after the last) never
+// grows it. count and capacity are signed 32-bit: the largest capacity is
+// 2^30, and a store that is full at that size cannot grow (the doubled size
+// would not be representable), which ends the run like a failed resize.
+enum { STORE_FIRST_CAPACITY = 128 };
+
+namespace {
 
 // Every text passes through this one buffer, a block at a time, so that a
 // file, a pipe, a FIFO or a file still growing are read alike, with no
@@ -53,14 +72,6 @@ bool stream_holds_input(FILE *in) {
 #endif
 }
 
-// The store starts with room for 128 values and doubles whenever a number
-// arrives and it is full, so capacity is always 128 * 2^k, and a text of
-// exactly 128 numbers (with or without white space after the last) never
-// grows it. count and capacity are signed 32-bit: the largest capacity is
-// 2^30, and a store that is full at that size cannot grow (the doubled size
-// would not be representable), which ends the run like a failed resize.
-enum { STORE_FIRST_CAPACITY = 128 };
-
 struct Store {
     float *values;
     int count;
@@ -78,15 +89,8 @@ void store_add(Store &s, float v) {
     }
     s.values[s.count++] = v;
 }
+
 }  // namespace
-
-void wavescope_set_allocator(WavescopeAllocFn fn) {
-    store_alloc = fn != nullptr ? fn : system_alloc;
-}
-
-void release_signal(float *store) {
-    if (store != nullptr) store_alloc(store, 0);
-}
 
 float *load_signal_from(SignalReadFn read_fn, void *source, int *count) {
     Store s{static_cast<float *>(store_alloc(nullptr, STORE_FIRST_CAPACITY * sizeof(float))), 0,
