@@ -257,6 +257,18 @@ TEST(Loader, AStreamThatReadAheadGivesTheRest) {
     expect_like_fscanf(fscanf_load("9 8"), "after a byte pushed back",
                        [&](int *count) { return load_signal(f, count); });
     fclose(f);
+    // Another byte pushed back and taken again: the stream stands between
+    // that byte's place and its own buffer, which still holds "34".
+    f = descriptor_stream("1234 5 6");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(setvbuf(f, nullptr, _IOFBF, 4), 0);
+    ASSERT_EQ(fgetc(f), '1');
+    ASSERT_EQ(fgetc(f), '2');
+    ASSERT_EQ(ungetc('7', f), '7');
+    ASSERT_EQ(fgetc(f), '7');
+    expect_like_fscanf(fscanf_load("34 5 6"), "after another byte pushed back",
+                       [&](int *count) { return load_signal(f, count); });
+    fclose(f);
 }
 
 // Millions of samples load whole, in order, as the generator writes them.
