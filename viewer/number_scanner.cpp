@@ -66,13 +66,9 @@ void add_mantissa_digit(NumberScanToken &t, int c) {
 
 void add_exponent_digit(NumberScanToken &t, int c) {
     add_char(t, c);
-    t.exponent_digit = true;
     t.exponent_just_opened = false;
     if (t.exponent_value < EXPONENT_LIMIT) t.exponent_value = t.exponent_value * 10 + (c - '0');
 }
-
-// The first character of a number, or the one after its sign.
-Step start_number(NumberScanToken &t, int c);
 
 // The loop of the C library's scanner over mantissa, point and exponent.
 Step in_digits(NumberScanToken &t, int c) {

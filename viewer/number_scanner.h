@@ -32,7 +32,7 @@ struct NumberScanToken {
     bool hex;                 // "0x" opened it
     bool any_digit;           // a mantissa digit (after "0x": a hexadecimal one) was seen
     bool dot, exponent, exponent_just_opened;
-    bool exponent_negative, exponent_digit;
+    bool exponent_negative;
     int length;  // characters read, counted up to WAVESCOPE_SCAN_TEXT_MAX + 1
     char text[WAVESCOPE_SCAN_TEXT_MAX + 1];
     // The bounded form: 0.digits (in base 16 for hex) times the base to the
