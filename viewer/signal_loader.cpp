@@ -1,8 +1,12 @@
-// signal_loader.cpp - load_signal: the growing single-precision store.
+// signal_loader.cpp - load_signal: the text, read in large blocks, into the
+// growing single-precision store.
 #include "signal_loader.h"
+#include "number_scanner.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "my_assert.h"
 
@@ -25,55 +29,119 @@ void release_signal(float *store) {
 // would not be representable), which ends the run like a failed resize.
 enum { STORE_FIRST_CAPACITY = 128 };
 
-float *load_signal(FILE *in, int *count) {
-    float *store = static_cast<float *>(store_alloc(nullptr, STORE_FIRST_CAPACITY * sizeof(float)));
-    my_assert(store != nullptr, "load_signal", 104, "wavescope");
-    int capacity = STORE_FIRST_CAPACITY;
-    int n = 0;
-    bool rejected = false;
+namespace {
+
+// Every text passes through this one buffer, a block at a time, so that a
+// file, a pipe, a FIFO or a file still growing are read alike, with no
+// memory beside the store but this. A number cut by a block's end is held
+// by the scanner, not in the buffer. The programs load one text at a time.
+enum { READ_BLOCK = 1 << 18 };
+char read_buffer[READ_BLOCK];
+
+// read(2) on the descriptor, again when a signal interrupted it.
+long read_descriptor(void *source, char *buf, size_t size) {
+    const int fd = *static_cast<const int *>(source);
+    for (;;) {
+        const ssize_t n = read(fd, buf, size);
+        if (n >= 0) return long(n);
+        if (errno != EINTR) return -1;
+    }
+}
+
+// A stream with no descriptor (or with input of its own buffered): whole
+// blocks through fread, which for large requests reads straight into buf.
+long read_stream(void *source, char *buf, size_t size) {
+    FILE *in = static_cast<FILE *>(source);
+    const size_t n = fread(buf, 1, size, in);
+    if (n == 0 && ferror(in)) return -1;
+    return long(n);
+}
+
+long read_nothing(void *, char *, size_t) { return 0; }
+
+// Whether the stream already holds bytes it read ahead or that were pushed
+// back: reading its descriptor would skip them.
+bool stream_holds_input(FILE *in) {
+#ifdef __GLIBC__
+    return in->_IO_read_ptr != in->_IO_read_end || in->_IO_save_base != nullptr;
+#else
+    (void)in;
+    return true;
+#endif
+}
+
+struct Store {
+    float *values;
+    int count;
+    int capacity;
+};
+
+void store_add(Store &s, float v) {
+    if (s.count == s.capacity) {
+        void *grown = nullptr;
+        if (s.capacity <= INT_MAX / 2)
+            grown = store_alloc(s.values, size_t(s.capacity) * 2 * sizeof(float));
+        my_assert(grown != nullptr, "load_signal", 108, "wavescope");
+        s.values = static_cast<float *>(grown);
+        s.capacity *= 2;
+    }
+    s.values[s.count++] = v;
+}
+
+}  // namespace
+
+float *load_signal_from(SignalReadFn read_fn, void *source, int *count) {
+    Store s{static_cast<float *>(store_alloc(nullptr, STORE_FIRST_CAPACITY * sizeof(float))), 0,
+            STORE_FIRST_CAPACITY};
+    my_assert(s.values != nullptr, "load_signal", 104, "wavescope");
+
+    // Line structure plays no part: the scanner sees one stream of bytes.
+    // The first run that is not a number rejects the whole text; so does a
+    // read error, after the number it may have cut is finished as the end
+    // of the text would finish it.
+    NumberScanner scanner{};
     bool read_error = false;
-
-    // Invariant of the loop: 0 <= n <= capacity. A "%f" conversion skips
-    // leading white space, so line structure plays no part. The first token
-    // that is not a number rejects the whole text; so does a read error.
-    if (!feof(in)) {
-        for (;;) {
-            float v;
-            int r = fscanf(in, "%f", &v);
-            if (r == 1) {
-                if (n == capacity) {
-                    void *grown = nullptr;
-                    if (capacity <= INT_MAX / 2)
-                        grown = store_alloc(store, size_t(capacity) * 2 * sizeof(float));
-                    my_assert(grown != nullptr, "load_signal", 108, "wavescope");
-                    store = static_cast<float *>(grown);
-                    capacity *= 2;
-                }
-                store[n++] = v;
-                if (feof(in)) break;  // the text ended right after a number
-            } else if (r == EOF) {
-                // Only white space was left, or the stream failed.
-                if (ferror(in) || !feof(in)) read_error = rejected = true;
-                break;
-            } else {
-                rejected = true;  // a word, a stray sign, a comma ...
-                break;
-            }
+    float v;
+    for (;;) {
+        const long got = read_fn(source, read_buffer, READ_BLOCK);
+        if (got <= 0) {
+            read_error = got < 0;
+            break;
         }
+        const char *p = read_buffer;
+        const char *const end = read_buffer + got;
+        for (;;) {
+            s.count += scan_numbers(scanner, p, end, s.values + s.count, s.capacity - s.count);
+            if (p == end || scanner.rejected) break;
+            // The store is full: only a number that arrives makes it grow.
+            if (scan_numbers(scanner, p, end, &v, 1) == 1) store_add(s, v);
+        }
+        if (scanner.rejected) break;
     }
+    if (finish_numbers(scanner, &v) == 1) store_add(s, v);
+    const bool rejected = scanner.rejected || read_error;
 
-    int stopped_after = n;
+    const int stopped_after = s.count;
     if (rejected) {
-        release_signal(store);
-        store = nullptr;
-        n = 0;
+        release_signal(s.values);
+        s.values = nullptr;
+        s.count = 0;
     }
-    *count = n;
-    fprintf(stderr, "DEBUG: Loaded signal size: %d\n", n);
-    if (read_error)
-        fprintf(stderr, "ERROR: Cannot read the input (stopped after %d values)\n", stopped_after);
-    else if (rejected)
+    *count = s.count;
+    fprintf(stderr, "DEBUG: Loaded signal size: %d\n", s.count);
+    if (scanner.rejected)
         fprintf(stderr, "ERROR: Input is not a list of numbers (stopped after %d values)\n",
                 stopped_after);
-    return store;
+    else if (read_error)
+        fprintf(stderr, "ERROR: Cannot read the input (stopped after %d values)\n", stopped_after);
+    return s.values;
+}
+
+float *load_signal(FILE *in, int *count) {
+    // A stream already at its end holds no numbers; one with a descriptor
+    // is read straight from it, never a character or a value at a time.
+    if (feof(in)) return load_signal_from(read_nothing, nullptr, count);
+    int fd = fileno(in);
+    if (fd >= 0 && !stream_holds_input(in)) return load_signal_from(read_descriptor, &fd, count);
+    return load_signal_from(read_stream, in, count);
 }

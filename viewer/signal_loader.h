@@ -17,8 +17,22 @@ enum { WAVESCOPE_EXIT_REJECTED = 101 };
 // nullptr when the text was rejected: a token that is not a number, or a
 // read error. Writes "DEBUG: Loaded signal size: %d" and, on rejection, one
 // "ERROR: " line to standard error. A failed allocation ends the process
-// through my_assert (lines 104 and 108).
+// through my_assert (lines 104 and 108). The values, the verdict and the
+// count it stopped after are those of a loop of fscanf(in, "%f", ...), but
+// the text is read in large blocks, from the stream's descriptor when it
+// has one and holds nothing read ahead, else through fread; a stream
+// already at its end is not read. One text is loaded at a time.
 float *load_signal(FILE *in, int *count);
+
+// The text as a function hands it over: read_fn(source, buf, size) puts up
+// to size bytes of it into buf and returns how many, 0 at its end, or -1
+// when it cannot be read. load_signal reads its stream through one; tests
+// give their own (pieces of any size, a failure on cue).
+using SignalReadFn = long (*)(void *source, char *buf, size_t size);
+
+// load_signal on such a text, with the same store, verdicts and messages.
+// What was read before a read error counts as the text, cut there.
+float *load_signal_from(SignalReadFn read_fn, void *source, int *count);
 
 // Gives a store of load_signal back (nullptr is allowed).
 void release_signal(float *store);

@@ -10,8 +10,11 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "child_process.h"
+#include "loader_checks.h"
 #include "signal_loader.h"
 #include "test_alloc.h"
 
@@ -158,6 +161,114 @@ TEST(Loader, VeryLongTokensAreReadAsOneNumber) {
         ASSERT_EQ(r.count, 1);
         EXPECT_EQ(r.values[0], c.value);
     }
+}
+
+// Texts too long for one read, or with a number longer than any block, read
+// as the fscanf loop reads them every way they can arrive: ten million
+// digits, five million zeros after the point, a hexadecimal mantissa of ten
+// million digits, 50 MB of white space, and a signal text shifted by 0 to 9
+// bytes, so that the ends of the read blocks cut its numbers everywhere.
+TEST(Loader, LongTextsReadAsTheLoopReadsThem) {
+    const std::string long_texts[] = {
+        std::string(10'000'000, '9'),
+        "-" + std::string(10'000'000, '9') + "\n",
+        "0." + std::string(5'000'000, '0') + "1 2",
+        "0x1." + std::string(10'000'000, '0') + "1p-3 4",
+        std::string(50'000'000, ' ').replace(1000, 4, "\t\r\n\v") + "7",
+    };
+    for (const std::string &text : long_texts) {
+        SCOPED_TRACE(text.substr(0, 20));
+        expect_every_way_like_fscanf(text, false);
+    }
+    std::string signal;
+    char line[32];
+    for (int i = 0; signal.size() < 1'200'000; i++) {
+        snprintf(line, sizeof line, "%lf\n", (i % 1601) * 0.001 - 0.4);
+        signal += line;
+    }
+    for (int shift = 0; shift < 10; shift++) {
+        SCOPED_TRACE(shift);
+        expect_every_way_like_fscanf(std::string(size_t(shift), ' ') + signal, false);
+    }
+}
+
+// A read error keeps the verdict the loop gives, with the values read
+// before it: a number the failure cuts counts, a sign it cuts does not.
+// The failures are real: a socket whose peer closed with bytes of ours
+// unread fails read(2) once it has given what it held, and a stream with
+// no descriptor fails on cue.
+int socket_failing_after(const std::string &text) {
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return -1;
+    const bool ok =
+        write(sv[1], text.data(), text.size()) == ssize_t(text.size()) && write(sv[0], "x", 1) == 1;
+    close(sv[1]);
+    if (!ok) close(sv[0]);
+    return ok ? sv[0] : -1;
+}
+
+TEST(Loader, ReadErrorAfterSomeValues) {
+    struct {
+        const char *text;
+        LoadVerdict verdict;
+        size_t values;
+    } cases[] = {
+        {"1 2 3\n", LoadVerdict::READ_ERROR, 3}, {"1 2 3", LoadVerdict::READ_ERROR, 3},
+        {"1 2 -", LoadVerdict::NOT_NUMBERS, 2},  {"1 2 na", LoadVerdict::NOT_NUMBERS, 2},
+        {"", LoadVerdict::READ_ERROR, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        FILE *f = fdopen(socket_failing_after(c.text), "r");
+        ASSERT_NE(f, nullptr);
+        const ReferenceLoad want = load_with_fscanf(f);
+        fclose(f);
+        EXPECT_EQ(int(want.verdict), int(c.verdict));
+        EXPECT_EQ(want.values.size(), c.values);
+        expect_like_fscanf(want, "a socket", [&](int *count) {
+            FILE *in = fdopen(socket_failing_after(c.text), "r");
+            float *store = in ? load_signal(in, count) : nullptr;
+            if (in) fclose(in);
+            return store;
+        });
+        expect_like_fscanf(want, "a stream failing on cue", [&](int *count) {
+            TextPieces t{c.text, strlen(c.text), 2, strlen(c.text), 0};
+            FILE *in = open_pieces(t);
+            float *store = in ? load_signal(in, count) : nullptr;
+            if (in) fclose(in);
+            return store;
+        });
+    }
+}
+
+// A stream that has already read ahead (or had a byte pushed back) still
+// gives the loader every byte from where it stands.
+TEST(Loader, AStreamThatReadAheadGivesTheRest) {
+    FILE *f = descriptor_stream("7 1 2\n3");
+    ASSERT_NE(f, nullptr);
+    float first;
+    ASSERT_EQ(fscanf(f, "%f", &first), 1);
+    expect_like_fscanf(fscanf_load(" 1 2\n3"), "after a number",
+                       [&](int *count) { return load_signal(f, count); });
+    fclose(f);
+    f = descriptor_stream("9 8");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ungetc(fgetc(f), f), '9');
+    expect_like_fscanf(fscanf_load("9 8"), "after a byte pushed back",
+                       [&](int *count) { return load_signal(f, count); });
+    fclose(f);
+    // Another byte pushed back and taken again: the stream stands between
+    // that byte's place and its own buffer, which still holds "34".
+    f = descriptor_stream("1234 5 6");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(setvbuf(f, nullptr, _IOFBF, 4), 0);
+    ASSERT_EQ(fgetc(f), '1');
+    ASSERT_EQ(fgetc(f), '2');
+    ASSERT_EQ(ungetc('7', f), '7');
+    ASSERT_EQ(fgetc(f), '7');
+    expect_like_fscanf(fscanf_load("34 5 6"), "after another byte pushed back",
+                       [&](int *count) { return load_signal(f, count); });
+    fclose(f);
 }
 
 // Millions of samples load whole, in order, as the generator writes them.
