@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time
-# from its seed corpus (kept in fuzz/<area>/corpus). New inputs go to a
+# from its seed corpus (kept in fuzz/<area>/, the folder named in the file
+# <target>.corpus the build writes beside each program). New inputs go to a
 # scratch folder, so the repository's corpus is never changed.
 # scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -12,18 +13,20 @@ cmake --build --preset fuzz -j"${JOBS:-$(nproc)}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 pids=(); names=()
-for corpus in fuzz/*/corpus; do
-  area=$(basename "$(dirname "$corpus")")
-  for exe in build-fuzz/fuzz/"$area"/fuzz_*; do
-    [ -x "$exe" ] || continue
-    name=$(basename "$exe")
-    mkdir -p "$tmp/$name"
-    echo "fuzz: $name for ${secs}s"
-    "$exe" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$tmp/$name/" "$tmp/$name" "$corpus" > "$tmp/$name.log" 2>&1 &
-    pids+=($!); names+=("$name")
-  done
+for exe in build-fuzz/fuzz/*/fuzz_*; do
+  [ -x "$exe" ] && [ -f "$exe.corpus" ] || continue
+  name=$(basename "$exe")
+  corpus=$(cat "$exe.corpus")
+  mkdir -p "$tmp/$name"
+  echo "fuzz: $name for ${secs}s"
+  "$exe" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$tmp/$name/" "$tmp/$name" "$corpus" > "$tmp/$name.log" 2>&1 &
+  pids+=($!); names+=("$name")
 done
+if [ ${#pids[@]} -eq 0 ]; then
+  echo "fuzz: no fuzz target was built" >&2
+  exit 1
+fi
 fail=0
 for i in "${!pids[@]}"; do
   if wait "${pids[$i]}"; then
