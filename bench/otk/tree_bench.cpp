@@ -1,8 +1,6 @@
-// tree_bench.cpp - one viewer frame's object tree on the headless kit: a
-// plot panel with its frame box, two fitted titles, ten tick labels, a
-// hidden range holder and 1,023 trace segments.
-//   BM_BuildAndRemoveFrame  make the tree as the gadget does (labels are
-//                           measured, fitted and moved), then remove it
+// tree_bench.cpp - one viewer frame's object tree on the headless kit, made
+// by the plot gadget's own calls (bench/support/viewer_frame.h).
+//   BM_BuildAndRemoveFrame  make the tree, then remove it
 //   BM_BuildDrawList        the draw list of that tree and the Exit button
 // The viewer pauses 5 ms per frame; compare these with that.
 #include "platform_seam.h"

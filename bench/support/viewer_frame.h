@@ -1,12 +1,12 @@
-// viewer_frame.h - one viewer frame's object tree, for the kit's benchmarks:
-// a plot panel with its frame box, two fitted titles, ten fitted tick
-// labels, a hidden range holder and 1,023 trace segments. The labels are
-// measured, fitted and moved the way the plot gadget does it, so the tree
-// costs what the viewer's does without the gadget being linked.
+// viewer_frame.h - one viewer frame built the way the viewer builds it,
+// with the plot gadget's own calls: a plot, its strip-chart ranges for a
+// window of 1024 samples in -0.4 .. 1.2 (which lay out both axes) and a
+// trace of 1024 points. Every benchmark of a frame, headless or on a
+// display, times this very tree.
 #ifndef BENCH_SUPPORT_VIEWER_FRAME_H
 #define BENCH_SUPPORT_VIEWER_FRAME_H
 
-#include "otk.h"
+#include "gadget_lib.h"
 
 #include <cmath>
 
@@ -15,41 +15,34 @@ namespace viewer_frame {
 inline const OtkColor yellow{1, 1, 0}, black{0, 0, 0}, white{1, 1, 1}, grey{0.25f, 0.25f, 0.25f},
     red{1, 0, 0};
 
-// Measure, set stretch and scale from that measurement, measure again, move.
-inline void fitted_label(OtkObject *plot, const char *text, float x, float y, bool rotated) {
-    OtkObject *t = OtkMakeTextLabel(plot, text, white, 1, 1, x, y);
-    float w, h;
-    Otk_Get_Text_Size(t, &w, &h);
-    const float a = sqrtf(h * 5.f / (w * 3.f));
-    Otk_Modify_Text_Aspect(t, a * a);
-    Otk_Modify_Text_Scale(t, 4.f / (a * w));
-    Otk_Get_Text_Size(t, &w, &h);
-    if (rotated) Otk_Rotate_Text(t);
-    Otk_move_object(t, 1, x - w / 2, y);
+constexpr int POINTS = 1024;
+
+// The time steps 0 .. 1023, and a beat-like signal in -0.4 .. 1.2 with a
+// few samples beyond the bounds, so that some segments are clipped.
+struct Signal {
+    float x[POINTS], y[POINTS];
+    Signal() {
+        for (int i = 0; i < POINTS; i++) {
+            x[i] = static_cast<float>(i);
+            const double phase = std::fmod(i / 256.0, 1.0);
+            y[i] = static_cast<float>(-0.1 + 1.35 * std::exp(-std::pow((phase - 0.5) / 0.02, 2)) +
+                                      0.1 * std::sin(i * 0.05));
+        }
+    }
+};
+
+inline const Signal &signal() {
+    static const Signal s;
+    return s;
 }
 
-// Builds the tree under OtkOuterWindow; remove it with Otk_RemoveObject.
+// Builds the frame under OtkOuterWindow; remove it with Otk_RemoveObject.
 inline OtkObject *build(void) {
-    OtkObject *plot = OtkMakePanel(OtkOuterWindow, 1, black, 2, 4, 96, 90);
-    plot->kind = 2300;
-    Otk_Set_Object_Border_Thickness(plot, 0.2f);
-    Otk_Add_BoundingBox(plot, yellow, 2, 21, 5, 96, 84);
-    fitted_label(plot, "Time step", 40, 91, false);
-    fitted_label(plot, "Value", 2, 78, true);
-    static const char *ticks[] = {"0",   "200", "400", "600",  "800",
-                                  "0.0", "0.5", "1.0", "-0.5", "1.5"};
-    for (int i = 0; i < 10; ++i)
-        fitted_label(plot, ticks[i], i < 5 ? 21.f + 15 * i : 19.f, i < 5 ? 85.8f : 10.f * i, false);
-    OtkObject *holder = Otk_Add_Line(plot, grey, 1, 0, -0.4f, 1024, 1.2f);
-    Otk_object_detach(holder);
-    Otk_object_attach_hidden(plot, holder);
-    static float trace[1024];
-    if (trace[1] == 0.f)
-        for (int i = 0; i < 1024; ++i) trace[i] = 44.5f + 30 * sinf(float(i) * 0.05f);
-    for (int i = 0; i < 1023; ++i) {
-        const float x0 = 21.f + 75.f * float(i) / 1024, x1 = 21.f + 75.f * float(i + 1) / 1024;
-        Otk_Add_Line(plot, red, 1, x0, trace[i], x1, trace[i + 1]);
-    }
+    const Signal &s = signal();
+    OtkObject *plot =
+        Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, yellow, black);
+    Otk_StripChart_Init(plot, POINTS, -0.4f, 1.2f, white, grey, red);
+    Otk_Plot_Data(plot, POINTS, s.x, s.y, red);
     return plot;
 }
 
