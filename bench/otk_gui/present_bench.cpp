@@ -56,7 +56,8 @@ static void rect(OtkDrawList &l, float x0, float y0, float x1, float y1, OtkColo
 }
 
 static void lines_begin(OtkDrawList &l, float width) {
-    l.commands.push_back({OTK_DRAW_LINES, width, OTK_TEXTURE_ATLAS, uint32_t(l.vertices.size()), 0});
+    l.commands.push_back(
+        {OTK_DRAW_LINES, width, OTK_TEXTURE_ATLAS, uint32_t(l.vertices.size()), 0});
 }
 static void line(OtkDrawList &l, float x0, float y0, float x1, float y1, OtkColor c) {
     vertex(l, x0, y0, c);

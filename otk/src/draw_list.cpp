@@ -77,8 +77,8 @@ struct Builder {
         const uint32_t first = uint32_t(list.vertices.size());
         list.vertices.resize(first + 6);
         otk_text_image_quad(p, c, &list.vertices[first]);
-        list.labels.push_back(OtkDrawLabel{first, p.id, float(p.x), float(p.y), c, p.triangles,
-                                           p.triangle_vertices});
+        list.labels.push_back(
+            OtkDrawLabel{first, p.id, float(p.x), float(p.y), c, p.triangles, p.triangle_vertices});
     }
 };
 

@@ -14,8 +14,8 @@ bool otk_draw_list_untextured(const OtkDrawList &list, OtkDrawList &plain) {
         for (const OtkDrawCmd &c : list.commands) {
             if (c.first >= total || c.count > total - c.first) continue;
             const uint32_t end = c.first + c.count;
-            OtkDrawCmd out{c.mode, c.line_width, OTK_TEXTURE_NONE,
-                           uint32_t(plain.vertices.size()), 0};
+            OtkDrawCmd out{c.mode, c.line_width, OTK_TEXTURE_NONE, uint32_t(plain.vertices.size()),
+                           0};
             uint32_t at = c.first;
             while (next < list.labels.size() && list.labels[next].first < at) ++next;
             for (; c.mode == OTK_DRAW_TRIANGLES && next < list.labels.size() &&

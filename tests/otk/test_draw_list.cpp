@@ -82,11 +82,11 @@ TEST_F(DrawList, PaintsOldestFirstMergesBatchesAndLeavesHiddenOut) {
     EXPECT_EQ(l.height, 480);
     EXPECT_TRUE(l.clear.r == OtkOuterWindow->color.r && l.clear.b == OtkOuterWindow->color.b);
     expect_commands(l, {{OTK_DRAW_TRIANGLES, 0, 6},
-                       {OTK_DRAW_LINES, 1, 4},
-                       {OTK_DRAW_LINES, 2, 8},
-                       {OTK_DRAW_TRIANGLES, 0, 0},  // both labels
-                       {OTK_DRAW_LINES, 1, 2},
-                       {OTK_DRAW_TRIANGLES, 0, 6}});
+                        {OTK_DRAW_LINES, 1, 4},
+                        {OTK_DRAW_LINES, 2, 8},
+                        {OTK_DRAW_TRIANGLES, 0, 0},  // both labels
+                        {OTK_DRAW_LINES, 1, 2},
+                        {OTK_DRAW_TRIANGLES, 0, 6}});
     std::vector<int> painted;
     for (auto &run : colour_runs(l, 9)) painted.push_back(run.first);
     EXPECT_EQ(painted, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 8}));
@@ -224,8 +224,8 @@ TEST_F(DrawList, ALabelIsAQuadInItsPlaceAndItsTrianglesWithoutTheAtlas) {
     OtkMakeTextLabel(OtkOuterWindow, "Hg", grey(4), 2, 1, 20, 60);
     OtkDrawList l;
     otk_build_draw_list(l);
-    expect_commands(l, {{OTK_DRAW_TRIANGLES, 0, 18}, {OTK_DRAW_LINES, 1, 2},
-                        {OTK_DRAW_TRIANGLES, 0, 6}});
+    expect_commands(
+        l, {{OTK_DRAW_TRIANGLES, 0, 18}, {OTK_DRAW_LINES, 1, 2}, {OTK_DRAW_TRIANGLES, 0, 6}});
     ASSERT_EQ(l.labels.size(), 2u);
     EXPECT_EQ(l.labels[0].first, 6u);
     EXPECT_EQ(l.labels[1].first, 20u);

@@ -21,8 +21,8 @@ OtkDrawList rectangles(std::initializer_list<std::array<float, 4>> rects) {
         for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}})
             l.vertices.push_back(OtkVertex{x, y, 0, 0, 1, 1, 1});
     }
-    l.commands.push_back(OtkDrawCmd{OTK_DRAW_TRIANGLES, 0.f, OTK_TEXTURE_ATLAS, 0,
-                                    uint32_t(l.vertices.size())});
+    l.commands.push_back(
+        OtkDrawCmd{OTK_DRAW_TRIANGLES, 0.f, OTK_TEXTURE_ATLAS, 0, uint32_t(l.vertices.size())});
     return l;
 }
 
