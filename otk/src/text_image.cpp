@@ -1,6 +1,7 @@
 // text_image.cpp - labels as pictures: the coverage of a label's triangles,
-// rasterized once at 4 x 4 samples a pixel and kept while labels of the same
-// look keep being painted.
+// rasterized once at 4 x 4 samples a pixel, given room in the label atlas
+// (label_atlas.cpp) and kept while labels of the same look keep being
+// painted.
 //
 // Painting a label as its triangles costs a renderer some hundred
 // triangles per label on every repaint, and smooth edges would need a

@@ -63,7 +63,7 @@ OtkDrawList untextured(const OtkDrawList &l) {
 
 using DrawList = KitTest;
 
-TEST_F(DrawList, PaintsOldestFirstMergesBatchesAndLeavesHiddenOut) {
+TEST_F(DrawList, PaintsOldestFirstMergesCommandsAndLeavesHiddenOut) {
     OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, grey(0), 10, 10, 50, 50);
     Otk_Add_Line(p, grey(1), 1, 0, 0, 100, 100);
     Otk_Add_Line(p, grey(2), 1, 0, 100, 100, 0);

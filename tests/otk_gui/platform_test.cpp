@@ -165,7 +165,7 @@ TEST_F(Platform, PaintsClearColourTrianglesAndLinesAtTheirPixels) {
     add_rect(list, 100, 100, 200, 150, {1, 0, 0});
     add_line(list, 50, 300.5f, 590, 300.5f, 3, {0, 1, 0});
     add_line(list, 400.5f, 20, 400.5f, 80, 1, {1, 1, 1});
-    // A batch reaching past the vertices must be skipped, not read.
+    // A command reaching past the vertices must be skipped, not read.
     list.commands.push_back({OTK_DRAW_TRIANGLES, 0.f, OTK_TEXTURE_NONE, 4, 600});
     // Painted last: a yellow square over part of the red one.
     add_rect(list, 180, 130, 220, 170, {1, 1, 0});
