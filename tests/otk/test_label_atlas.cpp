@@ -112,13 +112,16 @@ namespace {
 
 // A painter's copy of the atlas, kept from the lists alone as a platform
 // keeps its texture: the changed rectangles when it holds the version they
-// were changed from, else the whole atlas.
+// were changed from, else the whole atlas. `whole` counts the times it had
+// to take the whole atlas at a side it had already.
 struct Mirror {
     int side = 0;
     uint64_t version = 0;
     std::vector<uint8_t> pixels;
+    int whole = 0;
     void follow(const OtkAtlasView &a) {
         if (a.side != side || a.changed_from != version) {
+            whole += a.side == side;
             side = a.side;
             pixels.assign(a.pixels, a.pixels + size_t(side) * side);
         } else {
@@ -197,6 +200,7 @@ TEST_F(LabelAtlasInLists, ChangesKeepACopyAndLabelsKeepTheirTexels) {
         mirror.follow(l.atlas);
         ASSERT_TRUE(std::equal(mirror.pixels.begin(), mirror.pixels.end(), l.atlas.pixels))
             << "a change the list does not name";
+        EXPECT_EQ(mirror.whole, 0) << "a painter that saw every list took the whole atlas";
         for (const OtkDrawLabel &label : l.labels) {
             SCOPED_TRACE(label.picture);
             const Sampled s = sampled(l, label);
