@@ -6,6 +6,8 @@
 
 #include "test_alloc.h"
 
+#include <cstdlib>
+
 namespace {
 
 void ignore_click(void *) {}
@@ -56,6 +58,8 @@ TEST_F(DrawMemory, AFailedBuildLeavesTheBackgroundAndTheNextOneIsWhole) {
     OtkDrawList whole;
     ASSERT_TRUE(otk_build_draw_list(whole));
     ASSERT_FALSE(whole.labels.empty());
+    // Counted now: forgetting the pictures takes the triangles `whole` points to.
+    const size_t whole_untextured = untextured_vertices(whole);
     for (const bool new_pictures : {false, true}) {
         SCOPED_TRACE(new_pictures ? "pictures made anew" : "pictures known");
         const long requests = requests_of_a_fresh_build(new_pictures);
@@ -76,7 +80,7 @@ TEST_F(DrawMemory, AFailedBuildLeavesTheBackgroundAndTheNextOneIsWhole) {
                 EXPECT_LE(l.labels.size(), whole.labels.size());
                 EXPECT_EQ(l.labels.size() == whole.labels.size(),
                           l.vertices.size() == whole.vertices.size());
-                EXPECT_EQ(untextured_vertices(l), untextured_vertices(whole));
+                EXPECT_EQ(untextured_vertices(l), whole_untextured);
                 labels_left_out += l.labels.size() < whole.labels.size();
                 for (const OtkDrawCmd &c : l.commands)
                     EXPECT_EQ(c.texture, l.atlas.side > 0 ? OTK_TEXTURE_ATLAS : OTK_TEXTURE_NONE);
@@ -100,6 +104,43 @@ TEST_F(DrawMemory, AFailedBuildLeavesTheBackgroundAndTheNextOneIsWhole) {
             EXPECT_GT(labels_left_out, 2) << "no failure reached the pictures";
         }
     }
+}
+
+namespace {
+
+// Refuses every block of an atlas's size or more, and nothing else.
+void *no_room_for_an_atlas(void *ptr, size_t size) {
+    if (size == 0) {
+        free(ptr);
+        return nullptr;
+    }
+    return size >= size_t(OTK_ATLAS_FIRST_SIDE) * OTK_ATLAS_FIRST_SIDE ? nullptr
+                                                                       : realloc(ptr, size);
+}
+
+}  // namespace
+
+// Without memory for the atlas the labels are their triangles and no
+// command samples an atlas; once there is, the atlas is back.
+TEST_F(DrawMemory, WithoutAnAtlasTheLabelsAreTheirTriangles) {
+    build_frame();
+    OtkDrawList whole;
+    ASSERT_TRUE(otk_build_draw_list(whole));
+    ASSERT_GT(whole.atlas.side, 0);
+    const size_t whole_untextured = untextured_vertices(whole);
+    otk_text_images_release();
+    otk_set_allocator(no_room_for_an_atlas);
+    OtkDrawList l;
+    ASSERT_TRUE(otk_build_draw_list(l));
+    EXPECT_EQ(l.atlas.side, 0);
+    EXPECT_TRUE(l.labels.empty());
+    ASSERT_FALSE(l.commands.empty());
+    for (const OtkDrawCmd &c : l.commands) EXPECT_EQ(c.texture, OTK_TEXTURE_NONE);
+    EXPECT_EQ(l.vertices.size(), whole_untextured);
+    otk_set_allocator(nullptr);
+    ASSERT_TRUE(otk_build_draw_list(l));
+    EXPECT_EQ(l.atlas.side, OTK_ATLAS_FIRST_SIDE);
+    EXPECT_EQ(l.labels.size(), whole.labels.size());
 }
 
 // The repaint that cannot build its picture ends the run at once: one line
