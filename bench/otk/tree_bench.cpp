@@ -30,7 +30,7 @@ void BM_BuildDrawList(benchmark::State &state) {
         benchmark::DoNotOptimize(list.vertices.data());
     }
     state.counters["vertices"] = double(list.vertices.size());
-    state.counters["batches"] = double(list.batches.size());
+    state.counters["commands"] = double(list.commands.size());
     Otk_RemoveObject(plot);
     Otk_RemoveObject(exit_button);
 }

@@ -29,23 +29,45 @@ void otk_event_close(void) {}
 // 2. The frame's draw list
 // ---------------------------------------------------------------------------
 
+// Everything samples the whole corner of an atlas the size the kit's
+// starts with, as the kit's own lists do outside their labels.
+static const int ATLAS_SIDE = 512;
+static OtkVector<uint8_t> atlas_pixels;
+
+static void use_atlas(OtkDrawList &l) {
+    if (atlas_pixels.empty()) {
+        atlas_pixels.assign(size_t(ATLAS_SIDE) * ATLAS_SIDE, 0);
+        for (size_t i : {0, 1, ATLAS_SIDE, ATLAS_SIDE + 1}) atlas_pixels[i] = 255;
+    }
+    l.atlas.side = ATLAS_SIDE;
+    l.atlas.pixels = atlas_pixels.data();
+    l.atlas.version = l.atlas.changed_from = 1;
+}
+
+static void vertex(OtkDrawList &l, float x, float y, OtkColor c) {
+    l.vertices.push_back({x, y, 0, 0, c.r, c.g, c.b});
+}
+
 static void rect(OtkDrawList &l, float x0, float y0, float x1, float y1, OtkColor c) {
-    l.batches.push_back({OTK_BATCH_TRIANGLES, 1.f, uint32_t(l.vertices.size()), 6});
+    l.commands.push_back(
+        {OTK_DRAW_TRIANGLES, 0.f, OTK_TEXTURE_ATLAS, uint32_t(l.vertices.size()), 6});
     const float p[6][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
-    for (auto &q : p) l.vertices.push_back({q[0], q[1], c.r, c.g, c.b});
+    for (auto &q : p) vertex(l, q[0], q[1], c);
 }
 
 static void lines_begin(OtkDrawList &l, float width) {
-    l.batches.push_back({OTK_BATCH_LINES, width, uint32_t(l.vertices.size()), 0});
+    l.commands.push_back(
+        {OTK_DRAW_LINES, width, OTK_TEXTURE_ATLAS, uint32_t(l.vertices.size()), 0});
 }
 static void line(OtkDrawList &l, float x0, float y0, float x1, float y1, OtkColor c) {
-    l.vertices.push_back({x0, y0, c.r, c.g, c.b});
-    l.vertices.push_back({x1, y1, c.r, c.g, c.b});
-    l.batches.back().count += 2;
+    vertex(l, x0, y0, c);
+    vertex(l, x1, y1, c);
+    l.commands.back().count += 2;
 }
 
 static void build_frame(OtkDrawList &l) {
     l.reset(640, 480, OtkColor{0.7f, 0.7f, 0.7f});
+    use_atlas(l);
     rect(l, 13, 19, 627, 451, {0, 0, 0});  // the plot panel
     lines_begin(l, 1);
     for (int i = 0; i <= 4; ++i) {  // grid
@@ -65,7 +87,8 @@ static void build_frame(OtkDrawList &l) {
         line(l, 77 + float(i) * 0.537f, y(i), 77 + float(i + 1) * 0.537f, y(i + 1), {1, 0, 0});
     }
     // Text: about 12 labels of 5 glyphs of 40 triangles, small and clustered.
-    l.batches.push_back({OTK_BATCH_TRIANGLES, 1.f, uint32_t(l.vertices.size()), 0});
+    l.commands.push_back(
+        {OTK_DRAW_TRIANGLES, 0.f, OTK_TEXTURE_ATLAS, uint32_t(l.vertices.size()), 0});
     for (int lab = 0; lab < 12; ++lab)
         for (int g = 0; g < 5; ++g)
             for (int t = 0; t < 40; ++t) {
@@ -73,8 +96,8 @@ static void build_frame(OtkDrawList &l) {
                       y = 430.f + float(t / 6);
                 for (auto d :
                      {std::make_pair(0.f, 0.f), std::make_pair(2.f, 0.f), std::make_pair(0.f, 3.f)})
-                    l.vertices.push_back({x + d.first, y + d.second, 1, 1, 1});
-                l.batches.back().count += 3;
+                    vertex(l, x + d.first, y + d.second, {1, 1, 1});
+                l.commands.back().count += 3;
             }
 }
 
@@ -93,7 +116,7 @@ static void BM_PresentFrame(benchmark::State &state) {
         XSync(otk_x11.display, False);
     }
     state.counters["vertices"] = double(list.vertices.size());
-    state.counters["batches"] = double(list.batches.size());
+    state.counters["commands"] = double(list.commands.size());
 }
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 

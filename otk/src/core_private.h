@@ -154,22 +154,92 @@ uint32_t otk_utf8_next(const unsigned char **s);
 // The sum of the advances of `text`, in em.
 double otk_text_advance(const char *text);
 
-// A label's picture (OtkTextImage) for the triangles just added to `list`
-// as vertices [first, first + count), drawn from origin (ox, oy) with
-// `along` and `across` pixels per em: looked up among the pictures of
-// recent repaints, or rasterized now at 4 x 4 samples a pixel. Appends it
-// to list.images and returns true; false when there is none to give (too
-// large, memory short) and the triangles must be painted as they are.
-bool otk_text_image(OtkDrawList &list, uint32_t first, uint32_t count, const char *text,
-                    double along, double across, bool rotated, float ox, float oy, OtkColor color);
-// The same label's picture when an earlier build made it: then appends it
-// to list.images standing for no vertices (count 0, first at the end of
-// the list) and returns true, and the label needs no triangles.
+// Label pictures and the atlas that holds them for the platform.
+//
+// The atlas's side is OTK_ATLAS_FIRST_SIDE or a power of two above, at most
+// OTK_ATLAS_SIDE_MAX texels. Every picture sits in a block OTK_ATLAS_BORDER
+// texels wider on each side, the border left empty: a sample that falls
+// just outside a picture (a list stretched over a window of another size)
+// reads nothing, never a neighbour's texels. The top-left corner holds
+// OTK_ATLAS_WHITE_SIDE x OTK_ATLAS_WHITE_SIDE whole texels that no picture
+// takes: what samples the atlas's corner (0, 0) reads one of them however
+// the driver rounds, and keeps its colour.
+constexpr int OTK_ATLAS_FIRST_SIDE = 512;
+constexpr int OTK_ATLAS_SIDE_MAX = 4096;
+constexpr int OTK_ATLAS_BORDER = 1;
+constexpr int OTK_ATLAS_WHITE_SIDE = 2;
+
+struct OtkAtlasShelf {
+    int y, height;
+    int end;  // first free column
+};
+
+struct OtkAtlasSize {
+    int width, height;
+};
+
+// The pictures' coverage in one square, side x side bytes row by row, and
+// the shelves that say where free room is. `version` rises with every
+// change of the pixels.
+struct OtkLabelAtlas {
+    int side = 0;
+    OtkVector<uint8_t> pixels;
+    OtkVector<OtkAtlasShelf> shelves;
+    int top = 0;  // first row below every shelf
+    uint64_t version = 0;
+
+    // Empties the atlas to side s but for the white corner. false when
+    // memory ran out: the atlas is then empty, of side 0.
+    bool reset(int s);
+    // Room for a block of w x h texels: true with its top-left texel in
+    // (*x, *y), taken; false when there is none. Touches no pixel.
+    bool place(int w, int h, int *x, int *y);
+    // Copies a picture of w x h bytes of coverage into room of its own,
+    // with its border: true with the bordered block in *block (its picture
+    // one texel in from each side); false when there is no room.
+    bool add(int w, int h, const uint8_t *coverage, OtkAtlasRect *block);
+};
+
+// The smallest side at which pictures of these sizes, added in this order
+// to an empty atlas, all find room; 0 when none does.
+int otk_atlas_side_for(const OtkAtlasSize *sizes, size_t count);
+
+// A label's picture where a list paints it: its pixels of the window, its
+// texels in the atlas (when it has room there), and its own triangles for
+// a painter that cannot use the atlas.
+struct OtkLabelPicture {
+    uint32_t id;
+    int x, y, width, height;  // the top-left pixel, and the size
+    bool in_atlas;            // false: the list paints the triangles instead
+    float u0, v0, u1, v1;     // the picture's corners in the atlas
+    const float *triangles;   // x, y pairs in pixels from (x, y), 3 a triangle
+    uint32_t triangle_vertices;
+};
+
+// A new list is being built into `list`: pictures used from now on belong
+// to it, and list.atlas.changed collects what changes in the atlas. false
+// when there is no atlas (memory ran out): the list's labels are then
+// triangles, and no command samples an atlas.
+bool otk_text_images_new_build(OtkDrawList &list);
+// The picture of a label drawn from origin (ox, oy) with `along` and
+// `across` pixels per em, when an earlier build made it: true with it in
+// *out. One without room in the atlas gets room now if it can.
 bool otk_text_image_known(OtkDrawList &list, const char *text, double along, double across,
-                          bool rotated, float ox, float oy, OtkColor color);
-// A new list is being built: pictures used from now on belong to it.
-void otk_text_images_new_build(void);
-// Forgets every picture (at exit).
+                          bool rotated, float ox, float oy, OtkLabelPicture *out);
+// The same label's picture made now, at 4 x 4 samples a pixel, of the
+// triangles just added to `list` as vertices [first, first + count), and
+// given room in the atlas. Making room may pack the atlas anew: the
+// labels already in the list are then pointed at their new texels. false
+// when there is none to give (too large, memory short): the triangles are
+// then to be painted as they are.
+bool otk_text_image_make(OtkDrawList &list, uint32_t first, uint32_t count, const char *text,
+                         double along, double across, bool rotated, float ox, float oy,
+                         OtkLabelPicture *out);
+// Writes the two triangles of a picture, of `color`, into quad[0..6).
+void otk_text_image_quad(const OtkLabelPicture &picture, OtkColor color, OtkVertex *quad);
+// The build is complete: list.atlas shows the atlas as the list samples it.
+void otk_text_images_end_build(OtkDrawList &list);
+// Forgets every picture and the atlas (at exit).
 void otk_text_images_release(void);
 
 // ---------------------------------------------------------------------------

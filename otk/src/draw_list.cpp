@@ -11,45 +11,74 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// 1. Batches and primitives
+// 1. Commands and primitives
 // ---------------------------------------------------------------------------
 
 struct Builder {
     OtkDrawList &list;
     float w, h;     // window size in pixels
     double sx, sy;  // pixels per window unit across and down, for sizes
+    OtkTexture texture;
 
     // Window units to pixels. Multiplying by the size before dividing keeps
     // round positions exact (50 units of 480 pixels are 240, not 240.00002).
     float px(float ux) const { return ux * w / 100.f; }
     float py(float uy) const { return uy * h / 100.f; }
 
-    // Opens or extends the last batch for `count` more vertices of `mode`:
-    // consecutive primitives of one mode (and line width) share a batch.
-    void reserve(OtkBatchMode mode, float width, uint32_t count) {
-        OtkVector<OtkBatch> &b = list.batches;
-        if (!b.empty() && b.back().mode == mode &&
-            (mode == OTK_BATCH_TRIANGLES || b.back().line_width == width)) {
-            b.back().count += count;
+    // Opens or extends the last command for `count` more vertices of
+    // `mode`: consecutive primitives of one mode (and line width) share a
+    // command.
+    void reserve(OtkDrawMode mode, float width, uint32_t count) {
+        OtkVector<OtkDrawCmd> &c = list.commands;
+        if (!c.empty() && c.back().mode == mode &&
+            (mode == OTK_DRAW_TRIANGLES || c.back().line_width == width)) {
+            c.back().count += count;
             return;
         }
-        b.push_back(OtkBatch{mode, mode == OTK_BATCH_LINES ? width : 0.f,
-                             uint32_t(list.vertices.size()), count});
+        c.push_back(OtkDrawCmd{mode, mode == OTK_DRAW_LINES ? width : 0.f, texture,
+                               uint32_t(list.vertices.size()), count});
     }
+    // Everything but a label's picture samples the atlas's whole corner.
     void vertex(float x, float y, OtkColor c) {
-        list.vertices.push_back(OtkVertex{x, y, c.r, c.g, c.b});
+        list.vertices.push_back(OtkVertex{x, y, 0.f, 0.f, c.r, c.g, c.b});
+    }
+    // Takes the vertices from `first` on out of the list again; they are
+    // all in the last command.
+    void truncate(uint32_t first) {
+        OtkDrawCmd &c = list.commands.back();
+        c.count -= uint32_t(list.vertices.size()) - first;
+        if (c.count == 0) list.commands.pop_back();
+        list.vertices.resize(first);
     }
 
     // A filled rectangle in pixels.
     void rect(float x0, float y0, float x1, float y1, OtkColor c) {
-        reserve(OTK_BATCH_TRIANGLES, 0.f, 6);
+        reserve(OTK_DRAW_TRIANGLES, 0.f, 6);
         vertex(x0, y0, c), vertex(x1, y0, c), vertex(x1, y1, c);
         vertex(x0, y0, c), vertex(x1, y1, c), vertex(x0, y1, c);
     }
     // A line in pixels, `width` pixels wide.
     void line(float x0, float y0, float x1, float y1, OtkColor c, float width) {
-        reserve(OTK_BATCH_LINES, width, 2);
+        reserve(OTK_DRAW_LINES, width, 2);
         vertex(x0, y0, c), vertex(x1, y1, c);
+    }
+    // A label's picture: two triangles sampling its texels, or, when it has
+    // no room in the atlas, its own triangles.
+    void picture(const OtkLabelPicture &p, OtkColor c) {
+        if (!p.in_atlas) {
+            const uint32_t n = p.triangle_vertices / 3 * 3;
+            if (n == 0) return;
+            reserve(OTK_DRAW_TRIANGLES, 0.f, n);
+            for (uint32_t i = 0; i < n; ++i)
+                vertex(float(p.x) + p.triangles[2 * i], float(p.y) + p.triangles[2 * i + 1], c);
+            return;
+        }
+        reserve(OTK_DRAW_TRIANGLES, 0.f, 6);
+        const uint32_t first = uint32_t(list.vertices.size());
+        list.vertices.resize(first + 6);
+        otk_text_image_quad(p, c, &list.vertices[first]);
+        list.labels.push_back(
+            OtkDrawLabel{first, p.id, float(p.x), float(p.y), c, p.triangles, p.triangle_vertices});
     }
 };
 
@@ -69,9 +98,8 @@ float centre_offset(float width) { return (long(std::lround(width)) % 2) ? 0.5f 
 // ascender below (ox, oy), the top-left corner. Rotated, the text reads
 // upwards from (ox, oy), its bottom-left corner: along runs up, and the
 // glyph tops face left, the baseline one ascender right of ox.
-//
-// A label whose picture an earlier build made stands in the list as that
-// picture alone: its triangles are built only for a new picture.
+// A label is its picture, made from its triangles the first time; the
+// triangles stay in the list only for a label without a picture.
 void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double along, double across,
           bool rotated) {
     // A label measured from nothing (an empty text fitted to a size) can
@@ -79,7 +107,12 @@ void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double alon
     if (!s || !*s || !std::isfinite(along) || !std::isfinite(across) || !std::isfinite(ox) ||
         !std::isfinite(oy))
         return;
-    if (otk_text_image_known(b.list, s, along, across, rotated, ox, oy, c)) return;
+    OtkLabelPicture picture;
+    const bool pictures = b.texture == OTK_TEXTURE_ATLAS;
+    if (pictures && otk_text_image_known(b.list, s, along, across, rotated, ox, oy, &picture)) {
+        b.picture(picture, c);
+        return;
+    }
     const double asc = otk_font_ascender();
     const uint32_t first = uint32_t(b.list.vertices.size());
     double pen = 0.0;
@@ -91,7 +124,7 @@ void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double alon
         otk_glyph_tessellate(cp, g);
         const size_t n = g->triangles.size() / 2;
         if (n) {
-            b.reserve(OTK_BATCH_TRIANGLES, 0.f, uint32_t(n));
+            b.reserve(OTK_DRAW_TRIANGLES, 0.f, uint32_t(n));
             const float *t = g->triangles.data();
             for (size_t i = 0; i < n; ++i) {
                 const double gx = pen + double(t[2 * i]), gy = double(t[2 * i + 1]);
@@ -104,7 +137,11 @@ void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double alon
         pen += g->advance;
     }
     const uint32_t count = uint32_t(b.list.vertices.size()) - first;
-    if (count) otk_text_image(b.list, first, count, s, along, across, rotated, ox, oy, c);
+    if (count && pictures &&
+        otk_text_image_make(b.list, first, count, s, along, across, rotated, ox, oy, &picture)) {
+        b.truncate(first);
+        b.picture(picture, c);
+    }
 }
 
 void label(Builder &b, const OtkObject *o) {
@@ -232,8 +269,13 @@ bool otk_build_draw_list(OtkDrawList &list) {
     otk_window_size(&w, &h);
     list.reset(w, h, OtkOuterWindow ? OtkOuterWindow->color : otk_window_background);
     if (!OtkOuterWindow || w <= 0 || h <= 0) return true;
-    Builder b{list, float(w), float(h), double(w) / 100.0, double(h) / 100.0};
-    otk_text_images_new_build();
+    const bool atlas = otk_text_images_new_build(list);
+    Builder b{list,
+              float(w),
+              float(h),
+              double(w) / 100.0,
+              double(h) / 100.0,
+              atlas ? OTK_TEXTURE_ATLAS : OTK_TEXTURE_NONE};
     try {
         // The outer window's background is the list's clear colour.
         contents(b, OtkOuterWindow);
@@ -243,5 +285,6 @@ bool otk_build_draw_list(OtkDrawList &list) {
         list.reset(w, h, OtkOuterWindow->color);
         return false;
     }
+    if (atlas) otk_text_images_end_build(list);
     return true;
 }

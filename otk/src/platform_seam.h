@@ -20,7 +20,8 @@
 // ---------------------------------------------------------------------------
 
 // The kit takes all of its own memory (objects, text copies, the glyph
-// cache, the draw list) through one hook (alloc_hook.h), installed with
+// cache, the draw list, label pictures and their atlas, the GL side's
+// buffers) through one hook (alloc_hook.h), installed with
 // otk_set_allocator. otk_alloc has realloc's contract over it:
 //   otk_alloc(nullptr, n)  a new block of n bytes, or nullptr
 //   otk_alloc(p, n)        p resized to n bytes, or nullptr with p untouched
@@ -59,66 +60,103 @@ struct OtkAllocator {
 template <class T>
 using OtkVector = std::vector<T, OtkAllocator<T>>;
 
-// One vertex in window pixels, x from the left, y downwards from the top,
-// with its colour.
+// One vertex in window pixels, x from the left, y downwards from the top;
+// the texel of the label atlas it samples, (0, 0) its top-left corner and
+// (1, 1) its bottom-right one; and its colour. A vertex paints its colour
+// with the sampled coverage as opacity. Everything but a label's picture
+// samples (0, 0), which is always whole, and so paints its colour as it is.
 struct OtkVertex {
     float x, y;
+    float u, v;
     float r, g, b;
 };
 
-enum OtkBatchMode : uint8_t {
-    OTK_BATCH_TRIANGLES,  // every 3 vertices make a filled triangle
-    OTK_BATCH_LINES,      // every 2 vertices make a line of `line_width` pixels
+enum OtkDrawMode : uint8_t {
+    OTK_DRAW_TRIANGLES,  // every 3 vertices make a filled triangle
+    OTK_DRAW_LINES,      // every 2 vertices make a line of `line_width` pixels
+};
+
+enum OtkTexture : uint8_t {
+    OTK_TEXTURE_NONE,   // the colour alone, opaque: no texel is sampled
+    OTK_TEXTURE_ATLAS,  // the list's label atlas
 };
 
 // A run of vertices painted with one call. Consecutive primitives of the
-// same mode (and line width) share a batch, so a frame is a few calls.
-struct OtkBatch {
-    OtkBatchMode mode;
-    float line_width;
+// same mode, line width and texture share a command, so a frame is a few
+// calls: as many as it has runs of lines of one width, and runs of
+// triangles between them.
+struct OtkDrawCmd {
+    OtkDrawMode mode;
+    float line_width;  // of OTK_DRAW_LINES; 0 for triangles
+    OtkTexture texture;
     uint32_t first;  // index of the first vertex in OtkDrawList::vertices
     uint32_t count;  // number of vertices
 };
 
-// A label's picture, standing for its triangles: vertices [first, first +
-// count) of the list, all inside one triangle batch, or none (count 0)
-// when the picture was made by an earlier build and the list leaves the
-// triangles out. The label is painted after the vertices before `first`
-// and before those from first + count on. A platform paints the picture
-// in the triangles' place: `coverage` holds width x height bytes, row by
-// row from the top, 0 (none) to 255 (the whole pixel), of `color`, the
-// top-left one at pixel (x, y). One that cannot paints `triangles`
-// instead: `triangle_vertices` x, y pairs, 3 a triangle, in pixels from
-// (x, y), all of `color`. Pictures of one id have the same pixels and
-// triangles; both live until the next list is built.
-struct OtkTextImage {
-    uint32_t first, count;
+// A rectangle of texels of the atlas.
+struct OtkAtlasRect {
     int x, y, width, height;
-    uint32_t id;
-    const uint8_t *coverage;
+};
+
+// The label atlas the list's vertices sample: side x side bytes of
+// coverage, 0 (none) to 255 (the whole pixel), row by row from the top.
+// Its contents are named by `version`, which every change raises; the list
+// names the rectangles that differ between `changed_from` and `version`,
+// so that a platform holding the atlas as of changed_from uploads those
+// alone, and one holding any other version (or another side) uploads it
+// whole. `pixels` is valid until the next list is built.
+struct OtkAtlasView {
+    int side = 0;  // 0: there is no atlas, and no command samples one
+    const uint8_t *pixels = nullptr;
+    uint64_t version = 0;
+    uint64_t changed_from = 0;
+    OtkVector<OtkAtlasRect> changed;
+};
+
+// A label painted from its picture in the atlas: vertices [first, first +
+// 6) of the list are its two triangles, inside one command. A platform
+// that cannot sample the atlas paints in their place the label's own
+// triangles: `triangle_vertices` x, y pairs of `triangles` (3 a
+// triangle), in pixels from (x, y), all of `color`. Labels of one
+// `picture` show the same texels and have the same triangles, which live
+// until the next list is built.
+struct OtkDrawLabel {
+    uint32_t first;
+    uint32_t picture;
+    float x, y;
     OtkColor color;
     const float *triangles;
     uint32_t triangle_vertices;
 };
 
-// Everything one repaint paints, in order: later batches paint over
+// Everything one repaint paints, in order: later commands paint over
 // earlier ones. The buffers keep their capacity from frame to frame.
 struct OtkDrawList {
     int width = 0, height = 0;         // window size in pixels
     OtkColor clear = {0.f, 0.f, 0.f};  // background behind everything
     OtkVector<OtkVertex> vertices;
-    OtkVector<OtkBatch> batches;
-    OtkVector<OtkTextImage> images;  // in the order of their vertices
+    OtkVector<OtkDrawCmd> commands;
+    OtkVector<OtkDrawLabel> labels;  // in the order of their vertices
+    OtkAtlasView atlas;
 
     void reset(int w, int h, OtkColor background) {
         width = w;
         height = h;
         clear = background;
         vertices.clear();
-        batches.clear();
-        images.clear();
+        commands.clear();
+        labels.clear();
+        atlas.side = 0;
+        atlas.pixels = nullptr;
+        atlas.changed.clear();
     }
 };
+
+// The same picture for a platform that cannot sample the atlas: `list`
+// with every label's two triangles replaced by its own triangles and no
+// command textured, into `plain` (whose buffers keep their capacity).
+// false when memory ran out: `plain` then holds the background alone.
+bool otk_draw_list_untextured(const OtkDrawList &list, OtkDrawList &plain);
 
 // ---------------------------------------------------------------------------
 // 2. The platform interface

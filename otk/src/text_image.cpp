@@ -1,6 +1,7 @@
 // text_image.cpp - labels as pictures: the coverage of a label's triangles,
-// rasterized once at 4 x 4 samples a pixel and kept while labels of the same
-// look keep being painted.
+// rasterized once at 4 x 4 samples a pixel, given room in the label atlas
+// (label_atlas.cpp) and kept while labels of the same look keep being
+// painted.
 //
 // Painting a label as its triangles costs a renderer some hundred
 // triangles per label on every repaint, and smooth edges would need a
@@ -13,7 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstring>
 
 namespace {
 
@@ -87,13 +88,13 @@ void cover_triangle(const double *x, const double *y, int width, int height, uin
 // What decides a label's pixels: its text and size, its turn, and where its
 // origin falls inside a pixel.
 struct Key {
-    std::string text;
+    OtkVector<char> text;  // with its terminating zero
     double along = 0, across = 0;
     bool rotated = false;
     float frac_x = 0, frac_y = 0;
-    bool operator==(const Key &k) const {
-        return along == k.along && across == k.across && rotated == k.rotated &&
-               frac_x == k.frac_x && frac_y == k.frac_y && text == k.text;
+    bool matches(const char *t, double al, double ac, bool rot, float fx, float fy) const {
+        return along == al && across == ac && rotated == rot && frac_x == fx && frac_y == fy &&
+               !text.empty() && strcmp(text.data(), t) == 0;
     }
 };
 
@@ -101,19 +102,22 @@ struct Picture {
     Key key;
     int dx = 0, dy = 0;  // top-left pixel relative to the origin's pixel
     int width = 0, height = 0;
-    uint32_t id = 0;
+    uint32_t id = 0;         // 0: the slot holds no picture
     unsigned long used = 0;  // the build that used it last
-    std::vector<uint8_t> coverage;
-    std::vector<float> triangles;  // x, y pairs in pixels from the picture's top-left corner
+    bool in_atlas = false;
+    int ax = 0, ay = 0;  // its top-left texel in the atlas
+    OtkVector<uint8_t> coverage;
+    OtkVector<float> triangles;  // x, y pairs in pixels from the picture's top-left corner
 };
 
 // A few more than the viewer's dozen labels and a button: pictures of
 // labels that stopped being painted make room for new ones, least recently
 // used first, but never one used in the build under way.
 constexpr size_t MAX_PICTURES = 64;
-std::vector<Picture> *pictures = nullptr;
+OtkVector<Picture> pictures;
 uint32_t last_id = 0;
 unsigned long builds = 0;
+OtkLabelAtlas atlas;
 
 bool rasterize(Picture &p, const OtkVertex *v, uint32_t count, double ox0, double oy0) {
     double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
@@ -126,7 +130,9 @@ bool rasterize(Picture &p, const OtkVertex *v, uint32_t count, double ox0, doubl
     if (!(max_x >= min_x && max_y >= min_y)) return false;
     const double x0 = std::floor(min_x), y0 = std::floor(min_y);
     const double w = std::ceil(max_x) - x0 + 1, h = std::ceil(max_y) - y0 + 1;
-    if (!(w * h <= double(MAX_IMAGE_PIXELS))) return false;
+    // One too wide or too tall for the largest atlas would never be painted.
+    const double side_max = OTK_ATLAS_SIDE_MAX - 2 * OTK_ATLAS_BORDER;
+    if (!(w * h <= double(MAX_IMAGE_PIXELS)) || w > side_max || h > side_max) return false;
     p.dx = int(x0);
     p.dy = int(y0);
     p.width = int(w);
@@ -141,7 +147,7 @@ bool rasterize(Picture &p, const OtkVertex *v, uint32_t count, double ox0, doubl
         cover_triangle(x, y, p.width, p.height, p.coverage.data());
     }
     for (uint8_t &c : p.coverage) c = uint8_t((unsigned(c) * 255 + SAMPLES / 2) / SAMPLES);
-    // The triangles, for a platform that cannot paint the picture.
+    // The triangles, for a painter that cannot use the atlas.
     p.triangles.resize(size_t(count / 3 * 3) * 2);
     for (uint32_t i = 0; i < count / 3 * 3; ++i) {
         p.triangles[2 * i] = float(double(v[i].x) - ox0 - x0);
@@ -150,10 +156,126 @@ bool rasterize(Picture &p, const OtkVertex *v, uint32_t count, double ox0, doubl
     return true;
 }
 
+// The picture as a list paints it with its origin's pixel at (base_x,
+// base_y).
+OtkLabelPicture describe(const Picture &p, int base_x, int base_y) {
+    const float scale = atlas.side > 0 ? 1.f / float(atlas.side) : 0.f;
+    return OtkLabelPicture{p.id,
+                           base_x + p.dx,
+                           base_y + p.dy,
+                           p.width,
+                           p.height,
+                           p.in_atlas && atlas.side > 0,
+                           float(p.ax) * scale,
+                           float(p.ay) * scale,
+                           float(p.ax + p.width) * scale,
+                           float(p.ay + p.height) * scale,
+                           p.triangles.data(),
+                           uint32_t(p.triangles.size() / 2)};
+}
+
+// ---------------------------------------------------------------------------
+// 3. Room in the atlas
+// ---------------------------------------------------------------------------
+
+// Room for one more rectangle in the list's record of changes, made before
+// the atlas changes so that no change goes unrecorded.
+void make_room_for_a_change(OtkDrawList &list) {
+    OtkVector<OtkAtlasRect> &c = list.atlas.changed;
+    if (c.size() == c.capacity()) c.reserve(c.empty() ? 8 : 2 * c.size());
+}
+
+// The labels already in the list are pointed at their pictures' texels
+// anew, after the atlas was packed again.
+void repoint(OtkDrawList &list) {
+    for (const OtkDrawLabel &label : list.labels) {
+        if (size_t(label.first) + 6 > list.vertices.size()) continue;
+        for (const Picture &p : pictures) {
+            if (p.id != label.picture) continue;
+            OtkLabelPicture at = describe(p, 0, 0);
+            at.x = int(label.x);
+            at.y = int(label.y);
+            otk_text_image_quad(at, label.color, &list.vertices[label.first]);
+            break;
+        }
+    }
+}
+
+// Packs the atlas anew with `p` and the pictures the build under way has
+// used, tallest first, at the smallest side that holds them all. Nothing
+// changes when there is none (or no memory for it): `p` stays out.
+void repack(Picture &p, OtkDrawList &list) {
+    Picture *keep[MAX_PICTURES];
+    size_t n = 0;
+    for (Picture &q : pictures)
+        if (q.id != 0 && ((q.in_atlas && q.used == builds) || &q == &p)) keep[n++] = &q;
+    std::sort(keep, keep + n, [](const Picture *a, const Picture *b) {
+        return a->height != b->height ? a->height > b->height : a < b;
+    });
+    OtkAtlasSize sizes[MAX_PICTURES];
+    for (size_t i = 0; i < n; ++i) sizes[i] = OtkAtlasSize{keep[i]->width, keep[i]->height};
+    const int side = otk_atlas_side_for(sizes, n);
+    if (side == 0) return;
+    OtkLabelAtlas fresh;
+    fresh.version = atlas.version;
+    if (!fresh.reset(side)) return;
+    OtkAtlasRect blocks[MAX_PICTURES];
+    for (size_t i = 0; i < n; ++i)
+        if (!fresh.add(keep[i]->width, keep[i]->height, keep[i]->coverage.data(), &blocks[i]))
+            return;  // the trial said it fits: never here
+    std::swap(atlas, fresh);
+    for (Picture &q : pictures) q.in_atlas = false;
+    for (size_t i = 0; i < n; ++i) {
+        keep[i]->in_atlas = true;
+        keep[i]->ax = blocks[i].x + OTK_ATLAS_BORDER;
+        keep[i]->ay = blocks[i].y + OTK_ATLAS_BORDER;
+    }
+    list.atlas.changed.clear();
+    list.atlas.changed.push_back(OtkAtlasRect{0, 0, side, side});
+    repoint(list);
+}
+
+// Gives `p` room in the atlas: free room if there is, else the atlas packed
+// anew. It may stay out.
+void give_room(Picture &p, OtkDrawList &list) {
+    if (atlas.side == 0) return;
+    make_room_for_a_change(list);
+    OtkAtlasRect block;
+    if (!atlas.add(p.width, p.height, p.coverage.data(), &block)) {
+        repack(p, list);
+        return;
+    }
+    p.in_atlas = true;
+    p.ax = block.x + OTK_ATLAS_BORDER;
+    p.ay = block.y + OTK_ATLAS_BORDER;
+    list.atlas.changed.push_back(block);
+}
+
 }  // namespace
 
-bool otk_text_image(OtkDrawList &list, uint32_t first, uint32_t count, const char *text,
-                    double along, double across, bool rotated, float ox, float oy, OtkColor color) {
+// ---------------------------------------------------------------------------
+// 4. The interface
+// ---------------------------------------------------------------------------
+
+bool otk_text_images_new_build(OtkDrawList &list) {
+    ++builds;
+    if (atlas.side == 0) {
+        for (Picture &p : pictures) p.in_atlas = false;
+        atlas.reset(OTK_ATLAS_FIRST_SIDE);
+    }
+    list.atlas.changed_from = atlas.version;
+    return atlas.side > 0;
+}
+
+void otk_text_images_end_build(OtkDrawList &list) {
+    list.atlas.side = atlas.side;
+    list.atlas.pixels = atlas.side > 0 ? atlas.pixels.data() : nullptr;
+    list.atlas.version = atlas.version;
+}
+
+bool otk_text_image_make(OtkDrawList &list, uint32_t first, uint32_t count, const char *text,
+                         double along, double across, bool rotated, float ox, float oy,
+                         OtkLabelPicture *out) {
     if (count < 3 || first > list.vertices.size() || count > list.vertices.size() - first)
         return false;
     const float base_x = std::floor(ox), base_y = std::floor(oy);
@@ -161,79 +283,72 @@ bool otk_text_image(OtkDrawList &list, uint32_t first, uint32_t count, const cha
         std::fabs(base_y) > 1e6f)
         return false;
     try {
-        if (!pictures) pictures = new std::vector<Picture>();
-        Key key;
-        key.text = text;
-        key.along = along;
-        key.across = across;
-        key.rotated = rotated;
-        key.frac_x = ox - base_x;
-        key.frac_y = oy - base_y;
-
-        Picture *found = nullptr;
-        for (Picture &p : *pictures)
-            if (p.id != 0 && p.key == key) {
-                found = &p;
-                break;
-            }
-        if (!found) {
-            Picture *slot = nullptr;
-            if (pictures->size() < MAX_PICTURES) {
-                pictures->emplace_back();
-                slot = &pictures->back();
-            } else {
-                for (Picture &p : *pictures)
-                    if (p.used != builds && (!slot || p.used < slot->used)) slot = &p;
-                if (!slot) return false;  // every one is in this very list
-            }
-            slot->key = std::move(key);
-            slot->id = 0;
-            if (!rasterize(*slot, list.vertices.data() + first, count, base_x, base_y)) {
-                slot->key.text.clear();
-                slot->key.along = NAN;  // matches nothing
-                return false;
-            }
-            slot->id = ++last_id;
-            found = slot;
+        if (pictures.capacity() < MAX_PICTURES) pictures.reserve(MAX_PICTURES);
+        Picture *slot = nullptr;
+        if (pictures.size() < MAX_PICTURES) {
+            pictures.emplace_back();
+            slot = &pictures.back();
+        } else {
+            for (Picture &p : pictures)
+                if (p.used != builds && (!slot || p.used < slot->used)) slot = &p;
+            if (!slot) return false;  // every one is in this very list
         }
-        found->used = builds;
-        list.images.push_back(
-            OtkTextImage{first, count, int(base_x) + found->dx, int(base_y) + found->dy,
-                         found->width, found->height, found->id, found->coverage.data(), color,
-                         found->triangles.data(), uint32_t(found->triangles.size() / 2)});
+        slot->id = 0;
+        slot->in_atlas = false;
+        Key &k = slot->key;
+        k.text.assign(text, text + strlen(text) + 1);
+        k.along = along;
+        k.across = across;
+        k.rotated = rotated;
+        k.frac_x = ox - base_x;
+        k.frac_y = oy - base_y;
+        if (!rasterize(*slot, list.vertices.data() + first, count, base_x, base_y)) return false;
+        slot->id = ++last_id;
+        slot->used = builds;
+        give_room(*slot, list);
+        *out = describe(*slot, int(base_x), int(base_y));
+        return out->in_atlas;
     } catch (...) {
         return false;
     }
-    return true;
 }
 
 bool otk_text_image_known(OtkDrawList &list, const char *text, double along, double across,
-                          bool rotated, float ox, float oy, OtkColor color) {
-    if (!pictures) return false;
+                          bool rotated, float ox, float oy, OtkLabelPicture *out) {
     const float base_x = std::floor(ox), base_y = std::floor(oy);
     const float frac_x = ox - base_x, frac_y = oy - base_y;
-    for (Picture &p : *pictures) {
-        const Key &k = p.key;
-        if (p.id == 0 || k.along != along || k.across != across || k.rotated != rotated ||
-            k.frac_x != frac_x || k.frac_y != frac_y || k.text != text)
-            continue;
-        try {
-            list.images.push_back(
-                OtkTextImage{uint32_t(list.vertices.size()), 0, int(base_x) + p.dx,
-                             int(base_y) + p.dy, p.width, p.height, p.id, p.coverage.data(), color,
-                             p.triangles.data(), uint32_t(p.triangles.size() / 2)});
-        } catch (...) {
-            return false;  // the label keeps its triangles
-        }
+    for (Picture &p : pictures) {
+        if (p.id == 0 || !p.key.matches(text, along, across, rotated, frac_x, frac_y)) continue;
         p.used = builds;
+        if (!p.in_atlas) {
+            try {
+                give_room(p, list);
+            } catch (...) {
+                // Memory short: the label is painted from its triangles.
+            }
+        }
+        *out = describe(p, int(base_x), int(base_y));
         return true;
     }
     return false;
 }
 
-void otk_text_images_new_build(void) { ++builds; }
+// The corners go round from the top-left one, the two triangles sharing
+// the diagonal from the top-left to the bottom-right corner.
+void otk_text_image_quad(const OtkLabelPicture &p, OtkColor c, OtkVertex *quad) {
+    const float x0 = float(p.x), y0 = float(p.y), x1 = float(p.x + p.width),
+                y1 = float(p.y + p.height);
+    const OtkVertex corner[4] = {{x0, y0, p.u0, p.v0, c.r, c.g, c.b},
+                                 {x1, y0, p.u1, p.v0, c.r, c.g, c.b},
+                                 {x1, y1, p.u1, p.v1, c.r, c.g, c.b},
+                                 {x0, y1, p.u0, p.v1, c.r, c.g, c.b}};
+    int i = 0;
+    for (int k : {0, 1, 2, 0, 2, 3}) quad[i++] = corner[k];
+}
 
 void otk_text_images_release(void) {
-    delete pictures;
-    pictures = nullptr;
+    pictures = OtkVector<Picture>();
+    const uint64_t version = atlas.version;
+    atlas = OtkLabelAtlas();
+    atlas.version = version;  // a platform's copy never matches a later atlas
 }

@@ -11,8 +11,6 @@
 #include <X11/Xlib.h>
 #include <GL/glx.h>
 
-#include <vector>
-
 // ---------------------------------------------------------------------------
 // 1. Platform state
 // ---------------------------------------------------------------------------
@@ -136,24 +134,13 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height);
 void otk_gl_flush(void);
 
 // ---------------------------------------------------------------------------
-// 7. Label pictures in one texture
+// 7. The label atlas as a texture
 // ---------------------------------------------------------------------------
 
-// Where a picture lies in the atlas texture, in texture coordinates: its
-// top-left texel at (u0, v0), its bottom-right corner at (u1, v1).
-struct OtkAtlasPlace {
-    bool found;  // false: the label is to be painted from its triangles
-    float u0, v0, u1, v1;
-};
-// Puts every picture of `list` into the atlas that is not there yet, binds
-// it, and fills places[i] for list.images[i]. Pictures the list does not
-// name are forgotten. false when no picture can be painted from it (the
-// driver refused the texture, memory ran short).
-bool otk_gl_atlas_update(const OtkDrawList &list, std::vector<OtkAtlasPlace> &places);
-// The texture coordinate of a block of full coverage in the atlas, valid
-// after otk_gl_atlas_update returned true: a nearest sample there reads
-// 255, so geometry painted with it through the atlas keeps its colour.
-void otk_gl_atlas_opaque(float *u, float *v);
+// Makes the atlas texture hold `atlas` and binds it. false when it cannot:
+// the list has no atlas, or the driver refused the texture (the next call
+// tries again).
+bool otk_gl_atlas_update(const OtkAtlasView &atlas);
 // Releases the atlas texture (before the context goes).
 void otk_gl_release_textures(void);
 

@@ -1,6 +1,7 @@
-// test_draw_list.cpp - what a repaint paints: paint order, batch merging,
+// test_draw_list.cpp - what a repaint paints: paint order, command merging,
 // the hidden list left out, pixel positions, scaling with the window, text
-// inside its extent, buffers reused from frame to frame.
+// inside its extent, labels as quads in their place, the list without its
+// atlas, buffers reused from frame to frame.
 #include "kit_fixture.h"
 
 #include <cmath>
@@ -11,25 +12,26 @@ OtkColor grey(int i) { return OtkColor{float(i) / 16, 0.5f, 0.25f}; }
 bool same(const OtkVertex &v, OtkColor c) { return v.r == c.r && v.g == c.g && v.b == c.b; }
 
 struct Span {
-    OtkBatchMode mode;
+    OtkDrawMode mode;
     float width;
     uint32_t count;
 };
 
-void expect_batches(const OtkDrawList &l, const std::vector<Span> &want) {
-    ASSERT_EQ(l.batches.size(), want.size());
+void expect_commands(const OtkDrawList &l, const std::vector<Span> &want) {
+    ASSERT_EQ(l.commands.size(), want.size());
     uint32_t next = 0;
     for (size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(l.batches[i].mode, want[i].mode);
-        EXPECT_EQ(l.batches[i].first, next);
+        EXPECT_EQ(l.commands[i].mode, want[i].mode);
+        EXPECT_EQ(l.commands[i].texture, OTK_TEXTURE_ATLAS);
+        EXPECT_EQ(l.commands[i].first, next);
         if (want[i].count) {
-            EXPECT_EQ(l.batches[i].count, want[i].count);
+            EXPECT_EQ(l.commands[i].count, want[i].count);
         }
-        if (want[i].mode == OTK_BATCH_LINES) {
-            EXPECT_EQ(l.batches[i].line_width, want[i].width);
+        if (want[i].mode == OTK_DRAW_LINES) {
+            EXPECT_EQ(l.commands[i].line_width, want[i].width);
         }
-        next += l.batches[i].count;
+        next += l.commands[i].count;
     }
     EXPECT_EQ(next, l.vertices.size());
 }
@@ -49,11 +51,19 @@ std::vector<std::pair<int, int>> colour_runs(const OtkDrawList &l, int colours) 
     return runs;
 }
 
+// The list as a painter without the atlas paints it: each label its own
+// triangles.
+OtkDrawList untextured(const OtkDrawList &l) {
+    OtkDrawList plain;
+    EXPECT_TRUE(otk_draw_list_untextured(l, plain));
+    return plain;
+}
+
 }  // namespace
 
 using DrawList = KitTest;
 
-TEST_F(DrawList, PaintsOldestFirstMergesBatchesAndLeavesHiddenOut) {
+TEST_F(DrawList, PaintsOldestFirstMergesCommandsAndLeavesHiddenOut) {
     OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, grey(0), 10, 10, 50, 50);
     Otk_Add_Line(p, grey(1), 1, 0, 0, 100, 100);
     Otk_Add_Line(p, grey(2), 1, 0, 100, 100, 0);
@@ -71,12 +81,12 @@ TEST_F(DrawList, PaintsOldestFirstMergesBatchesAndLeavesHiddenOut) {
     EXPECT_EQ(l.width, 640);
     EXPECT_EQ(l.height, 480);
     EXPECT_TRUE(l.clear.r == OtkOuterWindow->color.r && l.clear.b == OtkOuterWindow->color.b);
-    expect_batches(l, {{OTK_BATCH_TRIANGLES, 0, 6},
-                       {OTK_BATCH_LINES, 1, 4},
-                       {OTK_BATCH_LINES, 2, 8},
-                       {OTK_BATCH_TRIANGLES, 0, 0},  // both labels
-                       {OTK_BATCH_LINES, 1, 2},
-                       {OTK_BATCH_TRIANGLES, 0, 6}});
+    expect_commands(l, {{OTK_DRAW_TRIANGLES, 0, 6},
+                        {OTK_DRAW_LINES, 1, 4},
+                        {OTK_DRAW_LINES, 2, 8},
+                        {OTK_DRAW_TRIANGLES, 0, 0},  // both labels
+                        {OTK_DRAW_LINES, 1, 2},
+                        {OTK_DRAW_TRIANGLES, 0, 6}});
     std::vector<int> painted;
     for (auto &run : colour_runs(l, 9)) painted.push_back(run.first);
     EXPECT_EQ(painted, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 8}));
@@ -105,7 +115,7 @@ TEST_F(DrawList, ABorderIsPaintedInsideItsPanel) {
     Otk_Set_Object_Border_Thickness(p, 0.2f);
     OtkDrawList l;
     otk_build_draw_list(l);
-    expect_batches(l, {{OTK_BATCH_TRIANGLES, 0, 30}});
+    expect_commands(l, {{OTK_DRAW_TRIANGLES, 0, 30}});
     for (const OtkVertex &v : l.vertices) {
         EXPECT_TRUE(v.x >= 0 && v.x <= 320 && v.y >= 0 && v.y <= 240) << v.x << " " << v.y;
     }
@@ -123,9 +133,11 @@ TEST_F(DrawList, TextStaysInsideItsExtent) {
         OtkObject *t = OtkMakeTextLabel(OtkOuterWindow, c.text, grey(1), 2.5f, 1, 30, 60);
         Otk_Modify_Text_Aspect(t, 1.7f);
         if (c.rotated) Otk_Rotate_Text(t);
-        OtkDrawList l;
-        otk_build_draw_list(l);
-        ASSERT_FALSE(l.vertices.empty());
+        OtkDrawList built;
+        otk_build_draw_list(built);
+        ASSERT_EQ(built.labels.size(), 1u);
+        const OtkDrawList l = untextured(built);
+        ASSERT_GT(l.vertices.size(), 6u);
         const float x0 = t->left * 6.4f, x1 = t->right * 6.4f, y0 = t->top * 4.8f,
                     y1 = t->bottom * 4.8f;
         for (const OtkVertex &v : l.vertices) {
@@ -145,11 +157,13 @@ TEST_F(DrawList, TextStaysInsideItsExtent) {
 
 TEST_F(DrawList, AButtonIsAFaceWithItsLabelInside) {
     OtkObject *b = OtkMakeButton(OtkOuterWindow, " Exit ", nullptr, nullptr, 45, 95, 10, 4);
-    OtkDrawList l;
-    otk_build_draw_list(l);
-    expect_batches(
-        l, {{OTK_BATCH_TRIANGLES, 0, 6}, {OTK_BATCH_LINES, 1, 8}, {OTK_BATCH_TRIANGLES, 0, 0}});
-    const OtkBatch &text = l.batches[2];
+    OtkDrawList built;
+    otk_build_draw_list(built);
+    expect_commands(
+        built, {{OTK_DRAW_TRIANGLES, 0, 6}, {OTK_DRAW_LINES, 1, 8}, {OTK_DRAW_TRIANGLES, 0, 6}});
+    const OtkDrawList l = untextured(built);
+    ASSERT_EQ(l.commands.size(), 3u);
+    const OtkDrawCmd &text = l.commands[2];
     ASSERT_GT(text.count, 30u);
     for (uint32_t i = text.first; i < text.first + text.count; ++i) {
         const OtkVertex &v = l.vertices[i];
@@ -169,10 +183,10 @@ TEST_F(DrawList, ContentScalesWithTheWindowAndBuffersAreReused) {
     EXPECT_EQ(l.vertices[1].x, 640.5f);
     EXPECT_EQ(l.vertices[1].y, 384.5f);
     const OtkVertex *data = l.vertices.data();
-    const OtkBatch *batches = l.batches.data();
+    const OtkDrawCmd *commands = l.commands.data();
     otk_build_draw_list(l);
     EXPECT_EQ(l.vertices.data(), data);
-    EXPECT_EQ(l.batches.data(), batches);
+    EXPECT_EQ(l.commands.data(), commands);
 
     otk_event_resize(320, 240);
     otk_build_draw_list(l);
@@ -196,4 +210,57 @@ TEST_F(DrawList, ObjectsWithoutFinitePositionsAreLeftOut) {
     otk_build_draw_list(l);
     ASSERT_EQ(l.vertices.size(), 2u);
     EXPECT_TRUE(same(l.vertices[0], grey(3)));
+}
+
+// A label is two triangles in its place among the other triangles, the
+// only vertices that sample anything but the atlas's whole corner; without
+// the atlas it is its own triangles in that same place, and nothing else
+// moves.
+TEST_F(DrawList, ALabelIsAQuadInItsPlaceAndItsTrianglesWithoutTheAtlas) {
+    OtkMakePanel(OtkOuterWindow, 1, grey(0), 10, 10, 50, 50);
+    OtkMakeTextLabel(OtkOuterWindow, "Hg", grey(1), 2, 1, 20, 20);
+    OtkMakePanel(OtkOuterWindow, 1, grey(2), 60, 60, 10, 10);
+    Otk_Add_Line(OtkOuterWindow, grey(3), 1, 0, 0, 100, 100);
+    OtkMakeTextLabel(OtkOuterWindow, "Hg", grey(4), 2, 1, 20, 60);
+    OtkDrawList l;
+    otk_build_draw_list(l);
+    expect_commands(
+        l, {{OTK_DRAW_TRIANGLES, 0, 18}, {OTK_DRAW_LINES, 1, 2}, {OTK_DRAW_TRIANGLES, 0, 6}});
+    ASSERT_EQ(l.labels.size(), 2u);
+    EXPECT_EQ(l.labels[0].first, 6u);
+    EXPECT_EQ(l.labels[1].first, 20u);
+    EXPECT_EQ(l.labels[0].picture, l.labels[1].picture) << "one look, one picture";
+    EXPECT_EQ(l.atlas.side, OTK_ATLAS_FIRST_SIDE);
+    ASSERT_NE(l.atlas.pixels, nullptr);
+    for (size_t i = 0; i < l.vertices.size(); ++i) {
+        const OtkVertex &v = l.vertices[i];
+        const bool quad = (i >= 6 && i < 12) || i >= 20;
+        if (!quad) {
+            EXPECT_TRUE(v.u == 0.f && v.v == 0.f) << i;
+            continue;
+        }
+        EXPECT_GT(v.u, 0.f) << i;
+        EXPECT_LT(v.u, 1.f) << i;
+        EXPECT_GT(v.v, 0.f) << i;
+        EXPECT_LT(v.v, 1.f) << i;
+        EXPECT_TRUE(same(v, grey(i < 12 ? 1 : 4))) << i;
+    }
+    EXPECT_EQ(l.atlas.pixels[0], 255) << "the corner everything else samples is whole";
+
+    const OtkDrawList plain = untextured(l);
+    const uint32_t n = l.labels[0].triangle_vertices;
+    ASSERT_GE(n, 30u);
+    ASSERT_EQ(plain.commands.size(), 3u);
+    for (const OtkDrawCmd &c : plain.commands) EXPECT_EQ(c.texture, OTK_TEXTURE_NONE);
+    EXPECT_EQ(plain.commands[0].count, 12 + n);
+    EXPECT_EQ(plain.commands[1].count, 2u);
+    EXPECT_EQ(plain.commands[2].count, n);
+    EXPECT_EQ(plain.vertices.size(), l.vertices.size() - 12 + 2 * n);
+    std::vector<std::pair<int, int>> want = {{0, 6}, {1, int(n)}, {2, 6}, {3, 2}, {4, int(n)}};
+    EXPECT_EQ(colour_runs(plain, 5), want);
+    for (uint32_t i = 0; i < n; ++i) {
+        const OtkVertex &a = plain.vertices[6 + i], &b = plain.vertices[6 + n + 8 + i];
+        EXPECT_EQ(a.x, b.x) << i;  // the same label forty units further down
+        EXPECT_NEAR(b.y - a.y, 192.f, 1e-3f) << i;
+    }
 }

@@ -1,5 +1,5 @@
 // test_text_image.cpp - labels as pictures: the coverage of a run of
-// triangles, the pictures a draw list names for its labels, and the cache
+// triangles, the pictures a draw list paints for its labels, and the cache
 // that keeps them from one repaint to the next.
 #include "kit_fixture.h"
 
@@ -19,15 +19,29 @@ OtkDrawList rectangles(std::initializer_list<std::array<float, 4>> rects) {
     for (const auto &r : rects) {
         const float x0 = r[0], y0 = r[1], x1 = r[2], y1 = r[3];
         for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}})
-            l.vertices.push_back(OtkVertex{x, y, 1, 1, 1});
+            l.vertices.push_back(OtkVertex{x, y, 0, 0, 1, 1, 1});
     }
-    l.batches.push_back(OtkBatch{OTK_BATCH_TRIANGLES, 0.f, 0, uint32_t(l.vertices.size())});
+    l.commands.push_back(
+        OtkDrawCmd{OTK_DRAW_TRIANGLES, 0.f, OTK_TEXTURE_ATLAS, 0, uint32_t(l.vertices.size())});
     return l;
 }
 
-int coverage_at(const OtkTextImage &im, int x, int y) {
-    if (x < im.x || y < im.y || x >= im.x + im.width || y >= im.y + im.height) return 0;
-    return im.coverage[size_t(y - im.y) * size_t(im.width) + size_t(x - im.x)];
+// The coverage of window pixel (x, y) in a picture, read from the atlas.
+int coverage_at(const OtkDrawList &l, const OtkLabelPicture &p, int x, int y) {
+    if (x < p.x || y < p.y || x >= p.x + p.width || y >= p.y + p.height) return 0;
+    const int side = l.atlas.side;
+    const int tx = int(std::lround(p.u0 * float(side))) + x - p.x,
+              ty = int(std::lround(p.v0 * float(side))) + y - p.y;
+    return l.atlas.pixels[size_t(ty) * size_t(side) + size_t(tx)];
+}
+
+// The area of a label's own triangles, in pixels.
+double triangles_area(const OtkDrawLabel &label) {
+    double area = 0;
+    const float *t = label.triangles;
+    for (uint32_t i = 0; i + 3 <= label.triangle_vertices; i += 3, t += 6)
+        area += std::fabs((t[2] - t[0]) * (t[5] - t[1]) - (t[4] - t[0]) * (t[3] - t[1])) / 2;
+    return area;
 }
 
 }  // namespace
@@ -51,23 +65,24 @@ TEST_F(TextImage, CoverageCountsEverySampleOnce) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rect[2]);
         OtkDrawList l = rectangles({c.rect});
+        ASSERT_TRUE(otk_text_images_new_build(l));
         // The text names the shape: a picture is known by what it shows.
         const std::string name = "rect " + std::to_string(c.rect[2]);
-        ASSERT_TRUE(otk_text_image(l, 0, 6, name.c_str(), 1, 1, false, 100.f, 50.f, white));
-        ASSERT_EQ(l.images.size(), 1u);
-        const OtkTextImage &im = l.images[0];
-        EXPECT_EQ(im.first, 0u);
-        EXPECT_EQ(im.count, 6u);
+        OtkLabelPicture p;
+        ASSERT_TRUE(otk_text_image_make(l, 0, 6, name.c_str(), 1, 1, false, 100.f, 50.f, &p));
+        otk_text_images_end_build(l);
+        ASSERT_TRUE(p.in_atlas);
         for (int y = int(c.rect[1]); y < int(c.rect[3]); ++y) {
-            EXPECT_EQ(coverage_at(im, 100, y), 255) << y;
-            EXPECT_EQ(coverage_at(im, c.column, y), c.expected) << y;
+            EXPECT_EQ(coverage_at(l, p, 100, y), 255) << y;
+            EXPECT_EQ(coverage_at(l, p, c.column, y), c.expected) << y;
         }
         long total = 0;
-        for (int i = 0; i < im.width * im.height; ++i) total += im.coverage[i];
+        for (int y = p.y - 1; y <= p.y + p.height; ++y)
+            for (int x = p.x - 1; x <= p.x + p.width; ++x) total += coverage_at(l, p, x, y);
         const double area = (c.rect[2] - c.rect[0]) * (c.rect[3] - c.rect[1]);
         EXPECT_NEAR(double(total) / 255, area, 0.01 * area);
-        EXPECT_EQ(coverage_at(im, 99, 51), 0);
-        EXPECT_EQ(coverage_at(im, 101, int(c.rect[3])), 0);
+        EXPECT_EQ(coverage_at(l, p, 99, 51), 0);
+        EXPECT_EQ(coverage_at(l, p, 101, int(c.rect[3])), 0);
     }
 }
 
@@ -75,48 +90,52 @@ TEST_F(TextImage, CoverageCountsEverySampleOnce) {
 // the same picture; moved by a fraction of a pixel, or changed, another.
 TEST_F(TextImage, LabelsKeepTheirPictureFromOneRepaintToTheNext) {
     OtkObject *t = OtkMakeTextLabel(OtkOuterWindow, "0.5", white, 1, 1, 30, 60);
-    auto picture = [](OtkDrawList &l) {
-        otk_build_draw_list(l);
-        EXPECT_EQ(l.images.size(), 1u);
-        return l.images.empty() ? OtkTextImage{} : l.images[0];
-    };
     OtkDrawList l;
-    const OtkTextImage first = picture(l);
-    ASSERT_GT(first.width, 0);
-    // The picture stands for all of the label's triangles.
-    EXPECT_EQ(first.first, 0u);
-    EXPECT_EQ(first.count, l.vertices.size());
-    for (const OtkVertex &v : l.vertices) {
-        EXPECT_GE(v.x, float(first.x));
-        EXPECT_LE(v.x, float(first.x + first.width));
-        EXPECT_GE(v.y, float(first.y));
-        EXPECT_LE(v.y, float(first.y + first.height));
+    auto picture = [&l]() {
+        otk_build_draw_list(l);
+        EXPECT_EQ(l.labels.size(), 1u);
+        return l.labels.empty() ? OtkDrawLabel{} : l.labels[0];
+    };
+    const OtkDrawLabel first = picture();
+    // The label is its two triangles, spanning its picture.
+    ASSERT_EQ(l.vertices.size(), 6u);
+    const float x0 = l.vertices[0].x, y0 = l.vertices[0].y, x1 = l.vertices[2].x,
+                y1 = l.vertices[2].y;
+    EXPECT_EQ(x0, first.x);
+    EXPECT_EQ(y0, first.y);
+    // It keeps its own triangles, from its corner, inside the picture and
+    // covering what the picture covers.
+    ASSERT_GE(first.triangle_vertices, 30u);
+    ASSERT_EQ(first.triangle_vertices % 3, 0u);
+    for (uint32_t i = 0; i < first.triangle_vertices; ++i) {
+        EXPECT_GE(first.triangles[2 * i], 0.f);
+        EXPECT_LE(first.triangles[2 * i], x1 - x0);
+        EXPECT_GE(first.triangles[2 * i + 1], 0.f);
+        EXPECT_LE(first.triangles[2 * i + 1], y1 - y0);
     }
-    // It keeps the triangles, from its corner, for a platform that cannot
-    // paint it.
-    ASSERT_EQ(first.triangle_vertices, first.count);
-    for (uint32_t i = 0; i < first.count; ++i) {
-        EXPECT_NEAR(first.triangles[2 * i] + float(first.x), l.vertices[i].x, 1e-3f) << i;
-        EXPECT_NEAR(first.triangles[2 * i + 1] + float(first.y), l.vertices[i].y, 1e-3f) << i;
-    }
-    // Known, the label is its picture alone.
-    const OtkTextImage again = picture(l);
-    EXPECT_EQ(again.id, first.id);
+    const int side = l.atlas.side;
+    const int tx = int(std::lround(l.vertices[0].u * float(side))),
+              ty = int(std::lround(l.vertices[0].v * float(side)));
+    long total = 0;
+    for (int y = ty; y < ty + int(y1 - y0); ++y)
+        for (int x = tx; x < tx + int(x1 - x0); ++x) total += l.atlas.pixels[y * side + x];
+    EXPECT_NEAR(double(total) / 255, triangles_area(first), 0.05 * triangles_area(first));
+
+    const OtkDrawLabel again = picture();
+    EXPECT_EQ(again.picture, first.picture);
     EXPECT_EQ(again.x, first.x);
-    EXPECT_EQ(again.count, 0u);
-    EXPECT_TRUE(l.vertices.empty());
-    EXPECT_EQ(again.triangle_vertices, first.triangle_vertices);
 
     Otk_Modify_Text_Position(t, 30 + 100.f / 64, 60);  // ten pixels right
-    const OtkTextImage moved = picture(l);
-    EXPECT_EQ(moved.id, first.id);
+    const OtkDrawLabel moved = picture();
+    EXPECT_EQ(moved.picture, first.picture);
     EXPECT_EQ(moved.x, first.x + 10);
     EXPECT_EQ(moved.y, first.y);
+    EXPECT_EQ(moved.triangles, first.triangles);
 
     Otk_Modify_Text_Position(t, 30 + 25.f / 64, 60);  // two and a half pixels
-    EXPECT_NE(picture(l).id, first.id);
+    EXPECT_NE(picture().picture, first.picture);
     Otk_Modify_Text_Scale(t, 1.5f);
-    EXPECT_NE(picture(l).id, first.id);
+    EXPECT_NE(picture().picture, first.picture);
     Otk_RemoveObject(t);
 }
 
@@ -131,12 +150,20 @@ TEST_F(TextImage, ManyLabelsInOneListAllKeepTheirTriangles) {
     }
     OtkDrawList l;
     otk_build_draw_list(l);
-    EXPECT_GE(l.images.size(), 32u);
-    EXPECT_LT(l.images.size(), 100u);
-    for (size_t i = 0; i < l.images.size(); ++i) {
+    EXPECT_GE(l.labels.size(), 32u);
+    EXPECT_LT(l.labels.size(), 100u);
+    for (size_t i = 0; i < l.labels.size(); ++i) {
         SCOPED_TRACE(i);
-        for (size_t j = 0; j < i; ++j) EXPECT_NE(l.images[i].id, l.images[j].id);
-        EXPECT_LE(size_t(l.images[i].first) + l.images[i].count, l.vertices.size());
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(l.labels[i].picture, l.labels[j].picture);
+        EXPECT_LE(size_t(l.labels[i].first) + 6, l.vertices.size());
     }
+    // The others are their triangles, as many as they would be without
+    // the atlas.
+    OtkDrawList plain;
+    ASSERT_TRUE(otk_draw_list_untextured(l, plain));
+    size_t kept = 0;
+    for (const OtkDrawLabel &label : l.labels) kept += label.triangle_vertices;
+    EXPECT_EQ(plain.vertices.size(), l.vertices.size() - 6 * l.labels.size() + kept);
+    EXPECT_GT(l.vertices.size(), 6 * l.labels.size() + 30 * (100 - l.labels.size()));
     for (OtkObject *t : labels) Otk_RemoveObject(t);
 }

@@ -45,17 +45,23 @@ void otk_event_close(void) { ++rec.closes; }
 
 namespace {
 
+// Commands of a list with an atlas sample it (outside a label, its whole
+// corner at (0, 0)).
+OtkTexture texture_of(const OtkDrawList &l) {
+    return l.atlas.side > 0 ? OTK_TEXTURE_ATLAS : OTK_TEXTURE_NONE;
+}
+
 void add_rect(OtkDrawList &l, float x0, float y0, float x1, float y1, OtkColor c) {
-    OtkBatch b{OTK_BATCH_TRIANGLES, 1.f, uint32_t(l.vertices.size()), 6};
+    OtkDrawCmd b{OTK_DRAW_TRIANGLES, 1.f, texture_of(l), uint32_t(l.vertices.size()), 6};
     const float p[6][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
-    for (auto &q : p) l.vertices.push_back({q[0], q[1], c.r, c.g, c.b});
-    l.batches.push_back(b);
+    for (auto &q : p) l.vertices.push_back({q[0], q[1], 0, 0, c.r, c.g, c.b});
+    l.commands.push_back(b);
 }
 
 void add_line(OtkDrawList &l, float x0, float y0, float x1, float y1, float width, OtkColor c) {
-    l.batches.push_back({OTK_BATCH_LINES, width, uint32_t(l.vertices.size()), 2});
-    l.vertices.push_back({x0, y0, c.r, c.g, c.b});
-    l.vertices.push_back({x1, y1, c.r, c.g, c.b});
+    l.commands.push_back({OTK_DRAW_LINES, width, texture_of(l), uint32_t(l.vertices.size()), 2});
+    l.vertices.push_back({x0, y0, 0, 0, c.r, c.g, c.b});
+    l.vertices.push_back({x1, y1, 0, 0, c.r, c.g, c.b});
 }
 
 // The window is opened once for the program and left open: closing the
@@ -159,8 +165,8 @@ TEST_F(Platform, PaintsClearColourTrianglesAndLinesAtTheirPixels) {
     add_rect(list, 100, 100, 200, 150, {1, 0, 0});
     add_line(list, 50, 300.5f, 590, 300.5f, 3, {0, 1, 0});
     add_line(list, 400.5f, 20, 400.5f, 80, 1, {1, 1, 1});
-    // A batch reaching past the vertices must be skipped, not read.
-    list.batches.push_back({OTK_BATCH_TRIANGLES, 1.f, 4, 600});
+    // A command reaching past the vertices must be skipped, not read.
+    list.commands.push_back({OTK_DRAW_TRIANGLES, 0.f, OTK_TEXTURE_NONE, 4, 600});
     // Painted last: a yellow square over part of the red one.
     add_rect(list, 180, 130, 220, 170, {1, 1, 0});
     ScreenShot s;
@@ -208,35 +214,64 @@ TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
 
 namespace {
 
-// A label: its triangles (a rectangle of `triangles` over the picture's
-// place, so that a label painted from its triangles shows that colour)
-// and its picture, `coverage` of `color`. The coverage must outlive the
-// paint.
-void add_label(OtkDrawList &l, int x, int y, int w, int h, uint32_t id,
-               const std::vector<uint8_t> &coverage, OtkColor color, OtkColor triangles) {
-    const uint32_t first = uint32_t(l.vertices.size());
-    add_rect(l, float(x), float(y), float(x + w), float(y + h), triangles);
-    l.images.push_back(OtkTextImage{first, 6, x, y, w, h, id, coverage.data(), color, nullptr, 0});
-}
+// An atlas made by hand: side x side texels, its corner whole. Versions
+// are new across all the atlases of the program, as the kit's are.
+struct HandAtlas {
+    int side;
+    std::vector<uint8_t> pixels;
+    uint64_t version;
+    explicit HandAtlas(int s) : side(s), pixels(size_t(s) * size_t(s), 0), version(++versions) {
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) pixels[size_t(y) * size_t(s) + size_t(x)] = 255;
+    }
+    // Writes a picture of w x h texels at (x, y), each texel coverage(x, y).
+    template <class F>
+    void put(int x, int y, int w, int h, F coverage) {
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+                pixels[size_t(y + r) * size_t(side) + size_t(x + c)] = uint8_t(coverage(c, r));
+        version = ++versions;
+    }
+    // The list samples the atlas as it is now, changed from `from` by `rects`.
+    void show_in(OtkDrawList &l, uint64_t from, std::initializer_list<OtkAtlasRect> rects) const {
+        l.atlas.side = side;
+        l.atlas.pixels = pixels.data();
+        l.atlas.version = version;
+        l.atlas.changed_from = from;
+        l.atlas.changed.assign(rects.begin(), rects.end());
+    }
+    static uint64_t versions;
+};
+uint64_t HandAtlas::versions = 1000;
 
-// The same label as a list leaves it when an earlier one made its picture:
-// no vertices in the list, its triangles (a rectangle of the picture's
-// size, in `color`) kept with the picture in `kept`.
-void add_known_label(OtkDrawList &l, int x, int y, int w, int h, uint32_t id,
-                     const std::vector<uint8_t> &coverage, OtkColor color,
-                     std::vector<float> &kept) {
-    const float fw = float(w), fh = float(h);
-    kept = {0, 0, fw, 0, fw, fh, 0, 0, fw, fh, 0, fh};
-    l.images.push_back(OtkTextImage{uint32_t(l.vertices.size()), 0, x, y, w, h, id, coverage.data(),
-                                    color, kept.data(), 6});
+// A label: its two triangles over pixels [x, x + w) x [y, y + h), in
+// `color`, sampling the picture at texel (tx, ty) of the list's atlas, and
+// its own triangles (a rectangle over the same pixels, in `triangles`) for
+// a painter without the atlas.
+void add_label(OtkDrawList &l, int x, int y, int w, int h, int tx, int ty, OtkColor color,
+               OtkColor triangles) {
+    static const float kept[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    static std::vector<std::vector<float>> sizes;  // live to the end of the program
+    std::vector<float> rect(kept, kept + 12);
+    for (size_t i = 0; i < 12; i += 2) rect[i] *= float(w), rect[i + 1] *= float(h);
+    sizes.push_back(rect);
+    const uint32_t first = uint32_t(l.vertices.size());
+    add_rect(l, float(x), float(y), float(x + w), float(y + h), color);
+    const float s = float(l.atlas.side);
+    const float u0 = float(tx) / s, v0 = float(ty) / s, u1 = float(tx + w) / s,
+                v1 = float(ty + h) / s;
+    const float uv[6][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v0}, {u1, v1}, {u0, v1}};
+    for (int i = 0; i < 6; ++i) {
+        l.vertices[first + i].u = uv[i][0];
+        l.vertices[first + i].v = uv[i][1];
+    }
+    l.labels.push_back(
+        OtkDrawLabel{first, first, float(x), float(y), triangles, sizes.back().data(), 6});
 }
 
 // Coverage full in columns [from, from + 4) of each row, none elsewhere.
-std::vector<uint8_t> stripe(int w, int h, int from) {
-    std::vector<uint8_t> c(size_t(w) * size_t(h), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = from; x < from + 4 && x < w; ++x) c[size_t(y) * size_t(w) + size_t(x)] = 255;
-    return c;
+auto stripe(int from) {
+    return [from](int x, int) { return x >= from && x < from + 4 ? 255 : 0; };
 }
 
 const OtkColor magenta{1, 0, 1};
@@ -244,19 +279,21 @@ const OtkColor magenta{1, 0, 1};
 }  // namespace
 
 // Pictures show their coverage in their colour, blended over what lies
-// below; whatever the list paints after a label covers it, even with the
-// labels painted together.
+// below; whatever the list paints after a label covers it.
 TEST_F(Platform, LabelPicturesPaintInTheListsOrder) {
-    const std::vector<uint8_t> full(40 * 20, 255), half(40 * 20, 128);
+    HandAtlas atlas(512);
+    atlas.put(10, 10, 40, 20, [](int, int) { return 255; });
+    atlas.put(60, 10, 40, 20, [](int, int) { return 128; });
     OtkDrawList list;
     list.reset(640, 480, OtkColor{0, 0, 0});
+    atlas.show_in(list, 0, {});
     add_rect(list, 90, 90, 120, 130, {1, 0, 0});
-    add_label(list, 100, 100, 40, 20, 1, full, {0, 1, 0}, magenta);  // over the red
-    add_label(list, 300, 100, 40, 20, 2, half, {1, 1, 1}, magenta);  // half covered
-    add_label(list, 100, 300, 40, 20, 3, full, {0, 0, 1}, magenta);  // nothing over it
-    add_rect(list, 130, 110, 150, 130, {1, 1, 0});                   // over label 1
-    add_line(list, 290, 110.5f, 350, 110.5f, 1, {0, 1, 1});          // across label 2
-    add_label(list, 100, 310, 40, 20, 3, full, {1, 1, 1}, magenta);  // over label 3
+    add_label(list, 100, 100, 40, 20, 10, 10, {0, 1, 0}, magenta);  // over the red
+    add_label(list, 300, 100, 40, 20, 60, 10, {1, 1, 1}, magenta);  // half covered
+    add_label(list, 100, 300, 40, 20, 10, 10, {0, 0, 1}, magenta);  // nothing over it
+    add_rect(list, 130, 110, 150, 130, {1, 1, 0});                  // over label 1
+    add_line(list, 290, 110.5f, 350, 110.5f, 1, {0, 1, 1});         // across label 2
+    add_label(list, 100, 310, 40, 20, 10, 10, {1, 1, 1}, magenta);  // over label 3
     ScreenShot s;
     ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_labels.ppm"));
     EXPECT_TRUE(pixel_is(s, 105, 105, 0, 255, 0));    // label 1 over the red rectangle
@@ -270,73 +307,78 @@ TEST_F(Platform, LabelPicturesPaintInTheListsOrder) {
     EXPECT_TRUE(pixel_is(s, 141, 305, 0, 0, 0));        // nothing past a picture
 }
 
-// Frame after frame of new pictures, one larger than the texture starts
-// with, more than ever fit at once: each is painted from its own texels.
-TEST_F(Platform, NewPicturesKeepComingAndEachShowsItsOwnTexels) {
-    uint32_t id = 100;
+// Frame after frame the atlas changes: new pictures named as changed, a
+// side twice as large, a list that was never painted in between (its
+// change named only there). Each label shows its own texels.
+TEST_F(Platform, TheTextureFollowsTheAtlasChangeByChange) {
+    auto atlas = std::make_unique<HandAtlas>(512);
     for (int frame = 0; frame < 40; ++frame) {
         SCOPED_TRACE(frame);
-        const bool big = frame == 20;
-        const int w = big ? 600 : 90, h = big ? 300 : 50;
-        std::vector<std::vector<uint8_t>> coverage;
-        for (int k = 0; k < 6; ++k)
-            coverage.push_back(stripe(w, h, (frame * 7 + k * 13) % (w - 4)));
+        const uint64_t from = atlas->version;
+        if (frame == 20) atlas = std::make_unique<HandAtlas>(1024);
+        const int w = 70, h = 50, row = frame == 20 ? 900 : (frame % 8) * 60 + 10;
+        std::vector<OtkAtlasRect> changed;
+        for (int k = 0; k < 6; ++k) {
+            atlas->put(2 + 80 * k + (frame % 3), row, w, h, stripe((frame * 7 + k * 13) % (w - 4)));
+            changed.push_back(OtkAtlasRect{2 + 80 * k + (frame % 3), row, w, h});
+        }
+        if (frame == 30) {
+            // A change in a list never painted: this list names only its own.
+            atlas->put(2, row, w, h, stripe(0));
+            changed = {OtkAtlasRect{82, row, w, h}};
+        }
         OtkDrawList list;
         list.reset(640, 480, OtkColor{0, 0, 0});
+        atlas->show_in(list, frame == 30 ? atlas->version - 1 : from, {});
+        list.atlas.changed.assign(changed.begin(), changed.end());
         for (int k = 0; k < 6; ++k)
-            add_label(list, big ? 20 : 10 + 100 * k, big ? 10 + 30 * k : 200, w, h, ++id,
-                      coverage[size_t(k)], {0, 1, 0}, magenta);
+            add_label(list, 10 + 100 * k, 200, w, h, 2 + 80 * k + (frame % 3), row, {0, 1, 0},
+                      magenta);
         ScreenShot s;
         ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_pictures.ppm"));
-        // The big pictures overlap: only the last is checked whole.
-        for (int k = big ? 5 : 0; k < 6; ++k) {
-            const int x = big ? 20 : 10 + 100 * k, y = big ? 10 + 30 * k : 200;
-            const int from = (frame * 7 + k * 13) % (w - 4);
-            EXPECT_TRUE(pixel_is(s, x + from + 1, y + h / 2, 0, 255, 0)) << k;
-            EXPECT_TRUE(pixel_is(s, x + (from + 6) % w, y + h / 2, 0, 0, 0)) << k;
+        for (int k = 0; k < 6; ++k) {
+            const int from_column = frame == 30 && k == 0 ? 0 : (frame * 7 + k * 13) % (w - 4);
+            const int x = 10 + 100 * k, y = 200 + h / 2;
+            EXPECT_TRUE(pixel_is(s, x + from_column + 1, y, 0, 255, 0)) << k;
+            EXPECT_TRUE(pixel_is(s, x + (from_column + 6) % w, y, 0, 0, 0)) << k;
         }
     }
 }
 
-// A picture the driver cannot take is painted from its triangles, those
-// of the list or, when the list has none, those the picture keeps: one
-// wider than any texture the driver has, and one whose texture it refuses
-// (told that it has larger ones than it has). A refusal spoils the other
-// labels of that paint alone; the next paint has its pictures again.
-TEST_F(Platform, APictureTheDriverCannotTakeIsPaintedFromItsTriangles) {
+// An atlas the driver cannot take is not sampled: each label is painted
+// from its own triangles in its place, whether the platform knows the
+// texture to be too large or the driver refuses it (told that it has
+// larger ones than it has). The next list whose atlas it takes has its
+// pictures again.
+TEST_F(Platform, AnAtlasTheDriverCannotTakeLeavesTheLabelsToTheirTriangles) {
     const int real_max = otk_x11.max_texture_side;
-    const std::vector<uint8_t> wide(size_t(real_max) + 1, 0), small(40 * 20, 255);
-    std::vector<float> kept;
-    for (const bool refused : {false, true})
-        for (const bool in_list : {true, false}) {
-            SCOPED_TRACE(std::string(refused ? "refused" : "too wide") +
-                         (in_list ? ", triangles in the list" : ", triangles kept"));
-            otk_x11.max_texture_side = refused ? 4 * real_max : real_max;
-            OtkDrawList list;
-            list.reset(640, 480, OtkColor{0, 0, 0});
-            add_label(list, 100, 100, 40, 20, 7, small, {0, 1, 0}, magenta);
-            if (in_list)
-                add_label(list, 10, 300, real_max + 1, 1, 8, wide, {0, 0, 1}, magenta);
-            else
-                add_known_label(list, 10, 300, real_max + 1, 1, 8, wide, {0, 0, 1}, kept);
-            add_rect(list, 200, 290, 210, 310, {1, 1, 0});  // over the wide one
-            ScreenShot s;
-            ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_refused.ppm"));
-            if (in_list)
-                EXPECT_TRUE(pixel_is(s, 300, 300, 255, 0, 255));
-            else
-                EXPECT_TRUE(pixel_is(s, 300, 300, 0, 0, 255));
-            EXPECT_TRUE(pixel_is(s, 205, 300, 255, 255, 0));
-            if (refused)
-                EXPECT_TRUE(pixel_is(s, 110, 110, 255, 0, 255));
-            else
-                EXPECT_TRUE(pixel_is(s, 110, 110, 0, 255, 0));
+    HandAtlas usable(512);
+    usable.put(10, 10, 40, 20, [](int, int) { return 255; });
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused by the driver" : "too large for the driver");
+        otk_x11.max_texture_side = refused ? 4 * real_max : 256;
+        OtkDrawList list;
+        list.reset(640, 480, OtkColor{0, 0, 0});
+        usable.show_in(list, 0, {});
+        // Pixels for the texture that will never be: none is read.
+        if (refused) list.atlas.side = 2 * real_max;
+        add_label(list, 100, 100, 40, 20, 10, 10, {0, 1, 0}, magenta);
+        add_rect(list, 120, 90, 130, 130, {1, 1, 0});  // over the label
+        add_label(list, 100, 300, 40, 20, 10, 10, {0, 1, 0}, {0, 0, 1});
+        ScreenShot s;
+        ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_refused.ppm"));
+        EXPECT_TRUE(pixel_is(s, 110, 110, 255, 0, 255));
+        EXPECT_TRUE(pixel_is(s, 125, 110, 255, 255, 0));
+        EXPECT_TRUE(pixel_is(s, 135, 110, 255, 0, 255));
+        EXPECT_TRUE(pixel_is(s, 110, 310, 0, 0, 255));
 
-            list.images.pop_back();
-            ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_refused.ppm"));
-            EXPECT_TRUE(pixel_is(s, 110, 110, 0, 255, 0));
-        }
-    otk_x11.max_texture_side = real_max;
+        otk_x11.max_texture_side = real_max;
+        usable.show_in(list, 0, {});
+        ASSERT_TRUE(paint_and_shoot(list, s, "otk_gui_platform_refused.ppm"));
+        EXPECT_TRUE(pixel_is(s, 110, 110, 0, 255, 0));
+        EXPECT_TRUE(pixel_is(s, 125, 110, 255, 255, 0));
+        EXPECT_TRUE(pixel_is(s, 110, 310, 0, 255, 0));
+    }
 }
 
 // ---------------------------------------------------------------------------
