@@ -5,14 +5,13 @@
 //   loader_fscanf [PATH]   the file, or standard input
 #include <climits>
 #include <cstdio>
+
+#include "bench_input.h"
 #include <cstdlib>
 
 int main(int argc, char **argv) {
-    FILE *in = argc > 1 ? fopen(argv[1], "r") : stdin;
-    if (in == nullptr) {
-        fprintf(stderr, "loader_fscanf: cannot open %s\n", argv[1]);
-        return 1;
-    }
+    FILE *in = bench_input(argc, argv, "loader_fscanf");
+    if (in == nullptr) return 1;
     int capacity = 128;
     int n = 0;
     auto *store = static_cast<float *>(malloc(capacity * sizeof(float)));

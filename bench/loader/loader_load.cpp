@@ -4,14 +4,13 @@
 //   loader_load [PATH]   the file, or standard input
 #include <cstdio>
 
+#include "bench_input.h"
+
 #include "signal_loader.h"
 
 int main(int argc, char **argv) {
-    FILE *in = argc > 1 ? fopen(argv[1], "r") : stdin;
-    if (in == nullptr) {
-        fprintf(stderr, "loader_load: cannot open %s\n", argv[1]);
-        return 1;
-    }
+    FILE *in = bench_input(argc, argv, "loader_load");
+    if (in == nullptr) return 1;
     int count = 0;
     float *store = load_signal(in, &count);
     release_signal(store);

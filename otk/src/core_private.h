@@ -62,6 +62,10 @@ void otk_set_allocator(AllocFn fn, void *user);
 // A zeroed object of the given class and kind, counted as live; nullptr
 // (with a message) when memory runs out.
 OtkObject *otk_object_new(int object_class, int kind, const char *operation);
+// A new object (as otk_object_new) holding its own copy of `text`, with the
+// text's advance measured; nullptr (with a message) when memory runs out.
+OtkObject *otk_object_with_text(int object_class, int kind, const char *text,
+                                const char *operation);
 // A copy of `text` in memory of the kit; nullptr when memory runs out.
 char *otk_text_copy(const char *text, const char *operation);
 // Releases one object alone (its gadget data through its hook, its text);

@@ -36,6 +36,19 @@ void otk_link_first_child(OtkObject *parent, OtkObject *obj) {
 // 2. Making objects
 // ---------------------------------------------------------------------------
 
+OtkObject *otk_object_with_text(int object_class, int kind, const char *text,
+                                const char *operation) {
+    OtkObject *obj = otk_object_new(object_class, kind, operation);
+    if (!obj) return nullptr;
+    obj->text = otk_text_copy(text, operation);
+    if (!obj->text) {
+        otk_object_free(obj);
+        return nullptr;
+    }
+    obj->advance = otk_text_advance(obj->text);
+    return obj;
+}
+
 // Panels and buttons are placed by their top-left corner and their size.
 static void place_box(OtkObject *obj, float left, float top, float width, float height) {
     obj->x = left;
@@ -67,14 +80,9 @@ void Otk_Set_Object_Border_Thickness(OtkObject *obj, float thickness) {
 OtkObject *OtkMakeButton(OtkObject *parent, const char *label, void (*callback)(void *), void *arg,
                          float left, float top, float width, float height) {
     if (!otk_check_container(parent, "OtkMakeButton")) return nullptr;
-    OtkObject *b = otk_object_new(OTK_CLASS_BUTTON, OTK_KIND_BUTTON, "OtkMakeButton");
+    OtkObject *b = otk_object_with_text(OTK_CLASS_BUTTON, OTK_KIND_BUTTON, label ? label : "",
+                                        "OtkMakeButton");
     if (!b) return nullptr;
-    b->text = otk_text_copy(label ? label : "", "OtkMakeButton");
-    if (!b->text) {
-        otk_object_free(b);
-        return nullptr;
-    }
-    b->advance = otk_text_advance(b->text);
     b->callback = callback;
     b->callback_arg = arg;
     b->color = otk_button_face;

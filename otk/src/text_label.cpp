@@ -61,14 +61,8 @@ OtkObject *OtkMakeTextLabel(OtkObject *parent, const char *text, OtkColor color,
         otk_error(OTK_ERROR_MISUSE, "OtkMakeTextLabel called with no text.");
         return nullptr;
     }
-    OtkObject *t = otk_object_new(OTK_CLASS_TEXT, OTK_KIND_TEXT, "OtkMakeTextLabel");
+    OtkObject *t = otk_object_with_text(OTK_CLASS_TEXT, OTK_KIND_TEXT, text, "OtkMakeTextLabel");
     if (!t) return nullptr;
-    t->text = otk_text_copy(text, "OtkMakeTextLabel");
-    if (!t->text) {
-        otk_object_free(t);
-        return nullptr;
-    }
-    t->advance = otk_text_advance(t->text);
     t->color = color;
     t->scale = scale;
     t->stretch = 1.f;
