@@ -68,9 +68,10 @@ TEST_F(PlotTest, PanelAndFrameBox) {
 }
 
 // The x title comes out 0.8 x 0.9 pw wide and 0.8 x 0.09 ph high and stands
-// at (14.784, 91.2); the y title is 0.9 k ph long and 0.036 pw thick and
-// starts at 77.9583125 (k = 0.65, narrower than 10 units as created) or
-// 87.8358125 (k = 0.85).
+// at (14.784, 91.2): with the setup's sans-serif font two units below 14.784
+// and a unit above 91.2, to the last bit. The y title is 0.9 k ph long and
+// 0.036 pw thick and starts at exactly 77.9583125 (k = 0.65, narrower than
+// 10 units as created) or 87.8358125 (k = 0.85).
 TEST(GadgetPlotInit, TitlesAreFittedAndPlaced) {
     headless_kit();
     const struct {
@@ -92,8 +93,8 @@ TEST(GadgetPlotInit, TitlesAreFittedAndPlaced) {
         ASSERT_NE(f.x_title, nullptr);
         ASSERT_NE(f.y_title, nullptr);
 
-        EXPECT_NEAR(f.x_title->x, 14.784f, 2e-4);
-        EXPECT_NEAR(f.x_title->y, 91.2f, 2e-4);
+        EXPECT_FLOAT_BITS(f.x_title->x, 0x1.d91684p+3f);
+        EXPECT_FLOAT_BITS(f.x_title->y, 0x1.6ccccep+6f);
         float w, h;
         size_of(f.x_title, &w, &h);
         EXPECT_NEAR(w, 0.8 * 0.9 * pw, 1e-4 * pw);
@@ -102,7 +103,7 @@ TEST(GadgetPlotInit, TitlesAreFittedAndPlaced) {
         const double k = c.short_title ? 0.65 : 0.85;
         EXPECT_TRUE(f.y_title->rotated);
         EXPECT_FLOAT_BITS(f.y_title->x, 2.0f);
-        EXPECT_NEAR(f.y_title->y, c.y, 2e-4);
+        EXPECT_FLOAT_BITS(f.y_title->y, c.y);
         size_of(f.y_title, &w, &h);
         EXPECT_NEAR(w, 0.9 * k * ph, 1e-4 * ph);
         EXPECT_NEAR(h, 0.036 * pw, 1e-4 * pw);
