@@ -7,9 +7,7 @@ AllocHook gadget_memory;
 
 void gadget_set_allocator(AllocFn fn, void *user) { gadget_memory.install(fn, user); }
 
-// A request for 0 bytes would be a release: it gets no block.
-void *gadget_alloc(size_t size) {
-    return size != 0 ? gadget_memory.resize(nullptr, size) : nullptr;
-}
+// A request for 0 bytes gets no block (the hook is not asked).
+void *gadget_alloc(size_t size) { return gadget_memory.resize(nullptr, size); }
 
 void gadget_free(void *ptr) { gadget_memory.resize(ptr, 0); }

@@ -3,10 +3,8 @@
 #include "signal_loader.h"
 #include "number_scanner.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "my_assert.h"
 
@@ -17,9 +15,7 @@ void *store_alloc(void *ptr, size_t size) { return store_memory.resize(ptr, size
 
 void wavescope_set_allocator(AllocFn fn, void *user) { store_memory.install(fn, user); }
 
-void release_signal(float *store) {
-    if (store != nullptr) store_alloc(store, 0);
-}
+void release_signal(float *store) { store_alloc(store, 0); }
 
 // The store starts with room for 128 values and doubles whenever a number
 // arrives and it is full, so capacity is always 128 * 2^k, and a text of
@@ -38,18 +34,10 @@ namespace {
 enum { READ_BLOCK = 1 << 18 };
 char read_buffer[READ_BLOCK];
 
-// read(2) on the descriptor, again when a signal interrupted it.
-long read_descriptor(void *source, char *buf, size_t size) {
-    const int fd = *static_cast<const int *>(source);
-    for (;;) {
-        const ssize_t n = read(fd, buf, size);
-        if (n >= 0) return long(n);
-        if (errno != EINTR) return -1;
-    }
-}
-
-// A stream with no descriptor (or with input of its own buffered): whole
-// blocks through fread, which for large requests reads straight into buf.
+// Whole blocks through fread, which for a request larger than the stream's
+// own buffer reads straight into buf (after what the stream holds already:
+// bytes read ahead or pushed back), so the text is read a block at a time,
+// never a character or a value at a time.
 long read_stream(void *source, char *buf, size_t size) {
     FILE *in = static_cast<FILE *>(source);
     const size_t n = fread(buf, 1, size, in);
@@ -58,17 +46,6 @@ long read_stream(void *source, char *buf, size_t size) {
 }
 
 long read_nothing(void *, char *, size_t) { return 0; }
-
-// Whether the stream already holds bytes it read ahead or that were pushed
-// back: reading its descriptor would skip them.
-bool stream_holds_input(FILE *in) {
-#ifdef __GLIBC__
-    return in->_IO_read_ptr != in->_IO_read_end || in->_IO_save_base != nullptr;
-#else
-    (void)in;
-    return true;
-#endif
-}
 
 struct Store {
     float *values;
@@ -138,10 +115,7 @@ float *load_signal_from(SignalReadFn read_fn, void *source, int *count) {
 }
 
 float *load_signal(FILE *in, int *count) {
-    // A stream already at its end holds no numbers; one with a descriptor
-    // is read straight from it, never a character or a value at a time.
+    // A stream already at its end holds no numbers.
     if (feof(in)) return load_signal_from(read_nothing, nullptr, count);
-    int fd = fileno(in);
-    if (fd >= 0 && !stream_holds_input(in)) return load_signal_from(read_descriptor, &fd, count);
     return load_signal_from(read_stream, in, count);
 }

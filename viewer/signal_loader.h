@@ -19,9 +19,8 @@ enum { WAVESCOPE_EXIT_REJECTED = 101 };
 // "ERROR: " line to standard error. A failed allocation ends the process
 // through my_assert (lines 104 and 108). The values, the verdict and the
 // count it stopped after are those of a loop of fscanf(in, "%f", ...), but
-// the text is read in large blocks, from the stream's descriptor when it
-// has one and holds nothing read ahead, else through fread; a stream
-// already at its end is not read. One text is loaded at a time.
+// the text is read in large blocks through fread; a stream already at its
+// end is not read. One text is loaded at a time.
 float *load_signal(FILE *in, int *count);
 
 // The text as a function hands it over: read_fn(source, buf, size) puts up

@@ -23,9 +23,9 @@ bool Otk_Is_Container(const OtkObject *obj);
 void Otk_Get_Object_Size(const OtkObject *obj, float *width, float *height);
 
 // The object's gadget data and the function that releases it. The object
-// owns what it holds: removing the object calls release(data), and so does
-// setting new data, before the new pair takes the slot. Either may be
-// nullptr; no release function means nothing is called.
+// owns what it holds: removing the object calls release(data), and setting
+// new data releases data already held, before the new pair takes the slot.
+// Either may be nullptr; no release function means nothing is called.
 using OtkGadgetRelease = void (*)(void *data);
 void Otk_Set_Gadget_Data(OtkObject *obj, void *data, OtkGadgetRelease release);
 // The data, and through `release` (unless nullptr) its release function.
