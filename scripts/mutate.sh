@@ -169,7 +169,7 @@ build_and_test() {
   local log=$1 start left rc
   start=$(date +%s)
   if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake --preset normal > "$log.build" 2>&1 || { verdict="build-failed"; return; }
+    cmake --preset normal -B "$build" > "$log.build" 2>&1 || { verdict="build-failed"; return; }
   fi
   run_limited "$deadline" cmake --build "$build" -j "$jobs" > "$log.build" 2>&1
   rc=$?

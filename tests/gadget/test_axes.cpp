@@ -175,7 +175,9 @@ TEST_F(PlotTest, ObjectsFollowTheLayout) {
         ASSERT_EQ(made.size(), want.size());
         for (size_t i = 0; i < made.size(); i++) {
             EXPECT_EQ(made[i].text, want[i].text) << i;
-            EXPECT_EQ(std::memcmp(made[i].place, want[i].place, sizeof made[i].place), 0) << i;
+            for (int k = 0; k < 4; k++)
+                EXPECT_FLOAT_BITS(made[i].place[k], want[i].place[k])
+                    << "object " << i << ", " << k;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "float_bits.h"
 #include "signal_loader.h"
 
 namespace {
@@ -80,13 +81,10 @@ void expect_like_fscanf(const ReferenceLoad &want, const std::string &how,
     if (store != nullptr && accepted) {
         EXPECT_EQ(count, int(want.values.size()));
         for (int i = 0; i < count && i < int(want.values.size()); i++) {
-            uint32_t got_bits, want_bits;
-            memcpy(&got_bits, &store[i], sizeof got_bits);
-            memcpy(&want_bits, &want.values[i], sizeof want_bits);
-            if (got_bits != want_bits) {
-                ADD_FAILURE() << "value " << i << ": " << store[i] << " (" << std::hex << got_bits
-                              << ") where the loop read " << want.values[i] << " (" << want_bits
-                              << ")";
+            const testing::AssertionResult same =
+                float_bits_equal("the loader's value", "the loop's", store[i], want.values[i]);
+            if (!same) {
+                ADD_FAILURE() << "value " << i << ": " << same.message();
                 break;
             }
         }

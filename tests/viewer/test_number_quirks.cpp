@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "float_bits.h"
 #include "loader_checks.h"
 
 namespace {
@@ -137,8 +138,7 @@ TEST(LoaderQuirks, TheCLibraryReadsEachTextAsTheTableSays) {
         EXPECT_EQ(int(r.verdict), int(q.verdict));
         ASSERT_EQ(r.values.size(), q.values.size());
         for (size_t i = 0; i < q.values.size(); i++)
-            EXPECT_EQ(std::bit_cast<uint32_t>(r.values[i]), std::bit_cast<uint32_t>(q.values[i]))
-                << "value " << i << ": " << r.values[i] << " against " << q.values[i];
+            EXPECT_FLOAT_BITS(r.values[i], q.values[i]) << "value " << i;
     }
 }
 
