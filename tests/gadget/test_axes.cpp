@@ -8,7 +8,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <unistd.h>
 
