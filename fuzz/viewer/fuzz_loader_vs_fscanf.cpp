@@ -13,9 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/mman.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 #include "loader_reference.h"
 #include "signal_loader.h"
@@ -57,33 +55,25 @@ void check(const char *path, const ReferenceLoad &want, Load load) {
     release_signal(store);
 }
 
-FILE *open_bytes(const uint8_t *data, size_t size) {
-    // fmemopen of an empty buffer is refused by some C libraries.
-    return size ? fmemopen(const_cast<uint8_t *>(data), size, "r") : fopen("/dev/null", "r");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *text = reinterpret_cast<const char *>(data);
-    FILE *f = open_bytes(data, size);
+    FILE *f = memory_stream(text, size);
     if (f == nullptr) abort();
     const ReferenceLoad want = load_with_fscanf(f);
     fclose(f);
 
     check("fread", want, [&](int *count) {
-        FILE *in = open_bytes(data, size);
+        FILE *in = memory_stream(text, size);
         if (in == nullptr) abort();
         float *store = load_signal(in, count);
         fclose(in);
         return store;
     });
 
-    check("read(2)", want, [&](int *count) {
-        const int fd = memfd_create("text", 0);
-        if (fd < 0 || write(fd, data, size) != ssize_t(size) || lseek(fd, 0, SEEK_SET) != 0)
-            abort();
-        FILE *in = fdopen(fd, "r");
+    check("a file's descriptor", want, [&](int *count) {
+        FILE *in = descriptor_stream(text, size);
         if (in == nullptr) abort();
         float *store = load_signal(in, count);
         fclose(in);

@@ -10,8 +10,32 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
+
+// The bytes as a stream in memory. fmemopen of an empty buffer is refused
+// by some C libraries; /dev/null reads the same.
+inline FILE *memory_stream(const char *data, size_t size) {
+    return size ? fmemopen(const_cast<char *>(data), size, "r") : fopen("/dev/null", "r");
+}
+
+// The bytes in a memory file, read as a stream on its descriptor; nullptr
+// when that cannot be had.
+inline FILE *descriptor_stream(const char *data, size_t size) {
+    const int fd = memfd_create("text", 0);
+    if (fd < 0) return nullptr;
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    FILE *f = done == size && lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "r") : nullptr;
+    if (f == nullptr) close(fd);
+    return f;
+}
 
 enum class LoadVerdict { ACCEPTED, NOT_NUMBERS, READ_ERROR };
 

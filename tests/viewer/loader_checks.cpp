@@ -7,25 +7,13 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "float_bits.h"
 #include "signal_loader.h"
 
-namespace {
-
-FILE *memory_stream(const std::string &text) {
-    // fmemopen of an empty buffer is refused by some C libraries; a file
-    // holding nothing reads the same.
-    return text.empty() ? fopen("/dev/null", "r")
-                        : fmemopen(const_cast<char *>(text.data()), text.size(), "r");
-}
-
-}  // namespace
-
 ReferenceLoad fscanf_load(const std::string &text) {
-    FILE *f = memory_stream(text);
+    FILE *f = memory_stream(text.data(), text.size());
     EXPECT_NE(f, nullptr);
     if (f == nullptr) return {};
     ReferenceLoad r = load_with_fscanf(f);
@@ -34,17 +22,7 @@ ReferenceLoad fscanf_load(const std::string &text) {
 }
 
 FILE *descriptor_stream(const std::string &text) {
-    const int fd = memfd_create("text", 0);
-    if (fd < 0) return nullptr;
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    FILE *f = done == text.size() && lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "r") : nullptr;
-    if (f == nullptr) close(fd);
-    return f;
+    return descriptor_stream(text.data(), text.size());
 }
 
 FILE *pipe_stream(const std::string &text, std::thread *writer) {
@@ -97,7 +75,7 @@ void expect_like_fscanf(const ReferenceLoad &want, const std::string &how,
 void expect_every_way_like_fscanf(const std::string &text, bool every_cut) {
     const ReferenceLoad want = fscanf_load(text);
     expect_like_fscanf(want, "a stream with no descriptor", [&](int *count) {
-        FILE *f = memory_stream(text);
+        FILE *f = memory_stream(text.data(), text.size());
         float *store = f ? load_signal(f, count) : nullptr;
         if (f) fclose(f);
         return store;
