@@ -158,18 +158,13 @@ trap 'rm -rf "$unpacked" "$again"' EXIT
 mkdir -p "$again/one" "$again/two/elsewhere"
 ln -s "$root" "$again/one/src"
 ln -s "$root" "$again/two/elsewhere/source"
-later=()
-if command -v faketime >/dev/null; then
-  later=(faketime -f '+2h')
-else
-  echo "check-package: faketime is not installed: the second build runs at the same time" >&2
-fi
-# The second build with the other generator where Ninja is installed: it
+# The second build an hour or two later, with the other generator: Ninja
 # compiles in other folders than Make does.
-second_generator="Unix Makefiles"
-if command -v ninja >/dev/null; then
-  second_generator=Ninja
-fi
+for tool in faketime ninja; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+done
+later=(faketime -f '+2h')
+second_generator=Ninja
 # fresh_build SRC BUILD GENERATOR [PREFIX...]: configure, build and package
 # the programs, under PREFIX (faketime) if given.
 fresh_build() {
