@@ -101,8 +101,8 @@ extern OtkObject *OtkOuterWindow;
 
 // Opens a window of width x height pixels on the X display and creates
 // OtkOuterWindow. The window is mapped by the first OtkUpdateCheck. Returns
-// only with a usable window: with no display it writes
-// "Error: Could not open display." on standard output and ends the process
+// only with a usable window: with no display it reports
+// "Error: Could not open display." (section 7) and ends the process
 // with status 1; with no GLX or no usable visual, an "Error: " line and
 // status 1. argc/argv are the kit's own options (none are defined yet);
 // the window's title and class are the program's name, the last component

@@ -45,7 +45,7 @@ extern const OtkColor otk_button_face, otk_button_light, otk_button_shade, otk_b
 
 // Checks the size, opens `platform` for a window of width x height pixels,
 // loads the font and creates OtkOuterWindow; any failure ends the process
-// with status 1 after its "Error: " line on standard output.
+// with status 1 after reporting its "Error: " line (OtkReport).
 void otk_core_start(const OtkPlatform *platform, int width, int height);
 
 // ---------------------------------------------------------------------------
@@ -68,6 +68,9 @@ OtkObject *otk_object_with_text(int object_class, int kind, const char *text,
                                 const char *operation);
 // A copy of `text` in memory of the kit; nullptr when memory runs out.
 char *otk_text_copy(const char *text, const char *operation);
+// Releases the object's gadget data through its release function, when it
+// has both (the data stays in the slot).
+void otk_gadget_data_release(OtkObject *obj);
 // Releases one object alone (its gadget data through its hook, its text);
 // its memory is kept for the next otk_object_new.
 void otk_object_free(OtkObject *obj);
@@ -113,8 +116,8 @@ void otk_text_metrics_update(void);
 constexpr double OTK_TEXT_LINE_HEIGHT = 4.0;
 
 // Loads the face from `file`, or the one fontconfig matches for
-// "sans-serif" when `file` is null. On failure writes its "Error: " line
-// on standard output and returns false. Loading again replaces nothing.
+// "sans-serif" when `file` is null. On failure reports its "Error: " line
+// and returns false. Loading again replaces nothing.
 bool otk_font_load(const char *file);
 void otk_font_release(void);
 // The advance of a code point's glyph in em (0 when it cannot be read).

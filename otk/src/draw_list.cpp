@@ -69,8 +69,7 @@ struct Builder {
             const uint32_t n = p.triangle_vertices / 3 * 3;
             if (n == 0) return;
             reserve(OTK_DRAW_TRIANGLES, 0.f, n);
-            for (uint32_t i = 0; i < n; ++i)
-                vertex(float(p.x) + p.triangles[2 * i], float(p.y) + p.triangles[2 * i + 1], c);
+            otk_append_label_triangles(list.vertices, float(p.x), float(p.y), p.triangles, n, c);
             return;
         }
         reserve(OTK_DRAW_TRIANGLES, 0.f, 6);

@@ -24,10 +24,7 @@ bool otk_draw_list_untextured(const OtkDrawList &list, OtkDrawList &plain) {
                 const OtkDrawLabel &l = list.labels[next];
                 plain.vertices.insert(plain.vertices.end(), v + at, v + l.first);
                 const uint32_t n = l.triangles ? l.triangle_vertices / 3 * 3 : 0;
-                for (uint32_t i = 0; i < n; ++i)
-                    plain.vertices.push_back(OtkVertex{l.x + l.triangles[2 * i],
-                                                       l.y + l.triangles[2 * i + 1], 0.f, 0.f,
-                                                       l.color.r, l.color.g, l.color.b});
+                otk_append_label_triangles(plain.vertices, l.x, l.y, l.triangles, n, l.color);
                 at = l.first + 6;
             }
             plain.vertices.insert(plain.vertices.end(), v + at, v + end);

@@ -17,8 +17,7 @@ void Otk_Get_Object_Size(const OtkObject *obj, float *width, float *height) {
 }
 
 void Otk_Set_Gadget_Data(OtkObject *obj, void *data, OtkGadgetRelease release) {
-    if (obj->gadget_release != nullptr && obj->gadget_data != nullptr)
-        obj->gadget_release(obj->gadget_data);
+    otk_gadget_data_release(obj);
     obj->gadget_data = data;
     obj->gadget_release = release;
 }

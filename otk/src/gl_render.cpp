@@ -154,9 +154,9 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
 
     otk_gl_clear(list.clear);
 
-    bool textured = false;
-    for (const OtkDrawCmd &c : list.commands) textured = textured || c.texture != OTK_TEXTURE_NONE;
-    if (!textured || otk_gl_atlas_update(list.atlas))
+    // A list with an atlas samples it in every command; one without samples
+    // nothing.
+    if (list.atlas.side == 0 || otk_gl_atlas_update(list.atlas))
         paint_commands(list);
     else if (otk_draw_list_untextured(list, untextured))
         paint_commands(untextured);

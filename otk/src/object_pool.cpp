@@ -91,8 +91,12 @@ char *otk_text_copy(const char *text, const char *operation) {
     return copy;
 }
 
+void otk_gadget_data_release(OtkObject *obj) {
+    if (obj->gadget_release && obj->gadget_data) obj->gadget_release(obj->gadget_data);
+}
+
 void otk_object_free(OtkObject *obj) {
-    if (obj->gadget_release) obj->gadget_release(obj->gadget_data);
+    otk_gadget_data_release(obj);
     if (obj->text && strlen(obj->text) < SHORT_TEXT && texts_pooled < POOL_LIMIT) {
         memcpy(obj->text, &text_pool, sizeof text_pool);
         text_pool = obj->text;

@@ -6,9 +6,6 @@
 // when it is in neither.
 #include "core_private.h"
 
-#include <cstdlib>
-#include <cstring>
-
 // ---------------------------------------------------------------------------
 // 1. Detaching and the hidden list
 // ---------------------------------------------------------------------------

@@ -129,6 +129,17 @@ struct OtkDrawLabel {
     uint32_t triangle_vertices;
 };
 
+// Appends a label's own triangles (`count` x, y pairs in pixels from its
+// top-left corner at (x, y), 3 a triangle) to `out` in `color`, sampling
+// nothing: what stands for the label where its picture cannot be painted.
+// May throw std::bad_alloc, as the list's containers do.
+inline void otk_append_label_triangles(OtkVector<OtkVertex> &out, float x, float y,
+                                       const float *triangles, uint32_t count, OtkColor color) {
+    for (uint32_t i = 0; i < count; ++i)
+        out.push_back(OtkVertex{x + triangles[2 * i], y + triangles[2 * i + 1], 0.f, 0.f, color.r,
+                                color.g, color.b});
+}
+
 // Everything one repaint paints, in order: later commands paint over
 // earlier ones. The buffers keep their capacity from frame to frame.
 struct OtkDrawList {

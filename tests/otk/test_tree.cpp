@@ -2,6 +2,7 @@
 // detaching, removal with gadget-data release, extents and moving, misuse
 // and running out of memory.
 #include "kit_fixture.h"
+#include "otk_gadget.h"
 
 #include <unistd.h>
 
@@ -129,6 +130,25 @@ TEST_F(Tree, RemovalReleasesTheWholeSubtreeAndEachGadgetRecordOnce) {
     EXPECT_EQ(releases, 3);
     EXPECT_EQ(otk_live_objects(), live_at_start + 1);
     EXPECT_EQ(list_of(OtkOuterWindow->children), (std::vector<OtkObject *>{sibling}));
+}
+
+// Gadget data is released only when there is data and a release function,
+// whether it is replaced or its object removed; data with no release
+// function is left alone.
+TEST_F(Tree, GadgetDataIsReleasedOnlyWithDataAndARelease) {
+    releases = 0;
+    int data = 0;
+    OtkObject *p = OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 50, 50);
+    Otk_Set_Gadget_Data(p, nullptr, count_release);
+    Otk_Set_Gadget_Data(p, &data, nullptr);  // replaces no data: nothing released
+    EXPECT_EQ(releases, 0);
+    Otk_RemoveObject(p);  // data, but no release function
+    EXPECT_EQ(releases, 0);
+    OtkObject *q = OtkMakePanel(OtkOuterWindow, 1, color_red, 0, 0, 50, 50);
+    Otk_Set_Gadget_Data(q, nullptr, count_release);
+    Otk_RemoveObject(q);  // a release function, but no data
+    EXPECT_EQ(releases, 0);
+    EXPECT_EQ(data, 0);
 }
 
 // Removal walks the tree without recursion, so a tree far deeper than a
