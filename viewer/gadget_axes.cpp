@@ -4,7 +4,7 @@
 // All positions are in percent of the plot panel; the data area is x 21..96,
 // y 5..84. Numbers are single precision unless a line says double; a
 // "(double)" line is computed in double and rounded once to single at the
-// end. Every message is one whole line on standard output.
+// end. Every message is one whole line, reported through OtkReport.
 #include "gadget_layout.h"
 #include "gadget_lib.h"
 #include "otk_gadget.h"

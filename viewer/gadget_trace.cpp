@@ -2,7 +2,8 @@
 // clipped, mapped trace.
 //
 // Numbers are single precision unless a line says double. Every message is
-// one whole line on standard output; after it the operation does nothing.
+// one whole line, reported through OtkReport; after it the operation does
+// nothing.
 #include "gadget_alloc.h"
 #include "gadget_lib.h"
 #include "otk_gadget.h"
