@@ -3,14 +3,8 @@
 #ifndef FRAME_LOOP_H
 #define FRAME_LOOP_H
 
-#include <sys/types.h>
-
 // Runs the whole animation of values[0 .. count-1] (count > 0): a window of
 // at most 1024 samples slid one sample per frame, 5 ms apart. Returns 0.
 int draw_signal(const float *values, int count);
-
-// Test seam, never changed by the program itself: the pause between
-// frames, with usleep semantics.
-extern int (*wavescope_pause)(useconds_t usec);
 
 #endif

@@ -1,10 +1,11 @@
 // gadget_axes.cpp - the plot gadget's frame, titles and axes:
 // Otk_Plot_Init and Otk_Plot_Set_Axes.
 //
-// All positions are in percent of the plot panel; the data area is x 21..96,
-// y 5..84. Numbers are single precision unless a line says double; a
+// All positions are in percent of the plot panel; the data area is the one
+// of gadget_area.h. Numbers are single precision unless a line says double; a
 // "(double)" line is computed in double and rounded once to single at the
 // end. Every message is one whole line, reported through OtkReport.
+#include "gadget_area.h"
 #include "gadget_layout.h"
 #include "gadget_lib.h"
 #include "otk_gadget.h"
@@ -98,7 +99,8 @@ OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_t
                          float top, float width, float height, OtkColor frame_color,
                          OtkColor panel_color) {
     if (!Otk_Is_Container(parent)) {
-        OtkReport(OTK_ERROR_GADGET, "Otk Error: Add Plot-Gadget parent not container panel.");
+        OtkReport(OTK_ERROR_MISUSE, OTK_FROM_GADGET,
+                  "Otk Error: Add Plot-Gadget parent not container panel.");
         return nullptr;
     }
     OtkObject *plot = OtkMakePanel(parent, 1, panel_color, left, top, width, height);
@@ -107,7 +109,8 @@ OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_t
     Otk_Set_Object_Border_Thickness(plot, 0.2f);
 
     // The new panel's only child.
-    OtkObject *frame = Otk_Add_BoundingBox(plot, frame_color, 2.0f, 21.0f, 5.0f, 96.0f, 84.0f);
+    OtkObject *frame = Otk_Add_BoundingBox(plot, frame_color, 2.0f, GADGET_AREA_LEFT,
+                                           GADGET_AREA_TOP, GADGET_AREA_RIGHT, GADGET_AREA_BOTTOM);
     if (frame != nullptr) Otk_Set_Kind(frame, OTK_KIND_XYGRAPH);
 
     OtkObject *xt = OtkMakeTextLabel(plot, x_title != nullptr ? x_title : "", frame_color, 1.0f,
@@ -122,8 +125,6 @@ OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_t
         Otk_Set_Kind(yt, OTK_KIND_XYGRAPH);
         fit_y_title(plot, yt);
     }
-
-    Otk_Set_Gadget_Data(plot, nullptr, nullptr);
     return plot;
 }
 
@@ -176,13 +177,14 @@ static void report_narrow_range(char axis, float range) {
     std::memcpy(line, head, HEAD);
     line[10] = axis;
     gadget_g_text(range, line + HEAD, sizeof line - HEAD);
-    OtkReport(OTK_ERROR_GADGET, line);
+    OtkReport(OTK_ERROR_WARNING, OTK_FROM_GADGET, line);
 }
 
 void Otk_Plot_Set_Axes(OtkObject *plot, int x_ticks, int y_ticks, float xmin, float xmax,
                        float ymin, float ymax, OtkColor label_color, OtkColor grid_color) {
     if (plot == nullptr || Otk_Get_Kind(plot) != OTK_KIND_XYGRAPH) {
-        OtkReport(OTK_ERROR_GADGET, "Error: Otk_Plot_Set_Axes called on non-XYgraph object.");
+        OtkReport(OTK_ERROR_MISUSE, OTK_FROM_GADGET,
+                  "Error: Otk_Plot_Set_Axes called on non-XYgraph object.");
         return;
     }
 

@@ -5,7 +5,15 @@
 // is computed in double and rounded once to single at its end.
 #include "gadget_layout.h"
 
+#include "gadget_area.h"
+
 #include <cmath>
+
+// The x labels' row, under the data area.
+constexpr float X_LABEL_Y = 85.8f;
+// The y labels are spread over a shorter height than the data (and raised by
+// one), so that the lowest stays clear of the x labels.
+constexpr double Y_LABEL_HEIGHT = 76.5;
 
 // Writes the tick's text and the width fraction it is fitted to.
 static void label_text(const GadgetAxisTicks &t, float v, bool y_axis, GadgetTickLayout *tick) {
@@ -20,9 +28,7 @@ void gadget_x_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout) {
         GadgetTickLayout &tick = layout->ticks[i];
         tick = GadgetTickLayout{};
         const float v = values[i];
-        // (double)
-        const float x = static_cast<float>(21.0 + static_cast<double>(v - t.lo) * 75.0 /
-                                                      static_cast<double>(t.range));
+        const float x = gadget_area_x(static_cast<double>(v - t.lo), static_cast<double>(t.range));
         const float h = (t.hi - v) / t.range;
         // The cut-offs are double constants that the single fractions are
         // widened to meet.
@@ -31,15 +37,15 @@ void gadget_x_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout) {
             label_text(t, v, false, &tick);
             tick.label_x = static_cast<float>(static_cast<double>(x) + 1.0 -
                                               50.0 * static_cast<double>(tick.k));
-            tick.label_y = 85.8f;
+            tick.label_y = X_LABEL_Y;
         }
         const float from_lo = (v - t.lo) / t.range;
         if (from_lo > 0.02 && h > 0.02) {
             tick.gridded = true;
             tick.grid_x1 = x;
-            tick.grid_y1 = 5.5f;
+            tick.grid_y1 = GADGET_AREA_TOP + GADGET_GRID_INSET;
             tick.grid_x2 = x;
-            tick.grid_y2 = 83.5f;
+            tick.grid_y2 = GADGET_AREA_BOTTOM - GADGET_GRID_INSET;
         }
     }
 }
@@ -57,15 +63,16 @@ void gadget_y_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout) {
         label_text(t, v, true, &tick);
         tick.label_x = static_cast<float>(19.0 - 78.0 * static_cast<double>(tick.k));
         // The place is rounded to single before it is raised by 1, in single.
-        tick.label_y = static_cast<float>(d * 76.5 / range + 5.0) - 1.0f;
+        tick.label_y =
+            static_cast<float>(d * Y_LABEL_HEIGHT / range + double(GADGET_AREA_TOP)) - 1.0f;
         // The differences single, the fractions double.
         if (static_cast<double>(std::fabs(v - t.lo)) / range > 0.02 &&
             static_cast<double>(std::fabs(v - t.hi)) / range > 0.02) {
-            const float g = static_cast<float>(5.0 + d * 79.0 / range);
+            const float g = gadget_area_y(d, range);
             tick.gridded = true;
-            tick.grid_x1 = 21.5f;
+            tick.grid_x1 = GADGET_AREA_LEFT + GADGET_GRID_INSET;
             tick.grid_y1 = g;
-            tick.grid_x2 = 95.5f;
+            tick.grid_x2 = GADGET_AREA_RIGHT - GADGET_GRID_INSET;
             tick.grid_y2 = g;
         }
     }

@@ -28,17 +28,18 @@ struct GadgetAxisLayout {
     GadgetTickLayout ticks[GADGET_MAX_TICKS];
 };
 
-// The x axis: each tick at 21 + 75 (v - lo) / range across; a label at
-// y 85.8 for every tick further than 5 % of the range from hi, moved left
-// from the tick by 50 k - 1; a vertical grid line from y 5.5 to 83.5 for
+// The x axis: each tick where its value lies across the data area
+// (gadget_area.h); a label in the row under the area for every tick further
+// than 5 % of the range from hi, moved left from the tick by 50 k - 1; a
+// vertical grid line across the area's height, inset at both ends, for
 // every tick further than 2 % from both ends.
 void gadget_x_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout);
 
 // The y axis: a label for every tick, right-aligned against x 19 (at
-// 19 - 78 k), its top at 5 + 76.5 (hi - v) / range raised by 1; a
-// horizontal grid line from x 21.5 to 95.5 at 5 + 79 (hi - v) / range, where
-// the data of that value goes, for every tick further than 2 % from both
-// ends.
+// 19 - 78 k), placed on a scale shorter than the area's height and raised
+// by 1; a horizontal grid line across the area's width, inset at both ends,
+// where the data of that value goes, for every tick further than 2 % from
+// both ends.
 void gadget_y_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout);
 
 #endif  // GADGET_LAYOUT_H

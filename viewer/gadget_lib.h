@@ -2,7 +2,7 @@
 // kit objects (panels, text labels, lines, boxes).
 //
 // A plot is a container panel tagged OTK_KIND_XYGRAPH. Positions inside it
-// are in percent of the panel; the data area is x 21..96, y 5..84.
+// are in percent of the panel; the data area is set in gadget_area.h.
 // Messages for misuse are whole lines on standard output; after one the
 // operation does nothing else.
 #ifndef GADGET_LIB_H

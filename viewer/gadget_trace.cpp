@@ -5,6 +5,7 @@
 // one whole line, reported through OtkReport; after it the operation does
 // nothing.
 #include "gadget_alloc.h"
+#include "gadget_area.h"
 #include "gadget_lib.h"
 #include "otk_gadget.h"
 
@@ -54,12 +55,14 @@ static bool is_plot(const OtkObject *obj) {
 void Otk_StripChart_Init(OtkObject *plot, int window, float ymin, float ymax, OtkColor label_color,
                          OtkColor grid_color, OtkColor trace_color) {
     if (!is_plot(plot)) {
-        OtkReport(OTK_ERROR_GADGET, "Error: Otk_StripChart_Init called on non-XYgraph object.");
+        OtkReport(OTK_ERROR_MISUSE, OTK_FROM_GADGET,
+                  "Error: Otk_StripChart_Init called on non-XYgraph object.");
         return;
     }
     auto *rec = static_cast<StripChartRecord *>(gadget_alloc(sizeof(StripChartRecord)));
     if (rec == nullptr) {
-        OtkReport(OTK_ERROR_GADGET, "Error: Otk_StripChart_Init could not allocate its record.");
+        OtkReport(OTK_ERROR_FAILURE, OTK_FROM_GADGET,
+                  "Error: Otk_StripChart_Init could not allocate its record.");
         return;
     }
     *rec = StripChartRecord{0, window, ymin, ymax, nullptr, label_color, grid_color, trace_color};
@@ -101,22 +104,22 @@ static PlotRanges plot_ranges(const OtkObject *holder) {
     return r;
 }
 
-// Maps a data point into the panel: x from 21 (xmin) to 96 (xmax), y from
-// 84 (ymin) up to 5 (ymax). The differences are single (double on a wide
-// axis), the rest double. A zero span puts that coordinate in the middle
+// Maps a data point into the data area (gadget_area.h), xmin to its left
+// edge and ymin to its bottom. The differences are single (double on a wide
+// axis). A zero span puts that coordinate in the middle
 // of the data area, so a constant signal draws a flat line there rather
 // than undefined points.
 static float map_x(const PlotRanges &r, float x) {
-    if (r.xspan == 0.0) return 58.5f;
+    if (r.xspan == 0.0) return GADGET_AREA_MIDDLE_X;
     const double d = r.x_wide ? static_cast<double>(x) - static_cast<double>(r.xmin)
                               : static_cast<double>(x - r.xmin);
-    return static_cast<float>(21.0 + d * 75.0 / r.xspan);
+    return gadget_area_x(d, r.xspan);
 }
 static float map_y(const PlotRanges &r, float y) {
-    if (r.yspan == 0.0) return 44.5f;
+    if (r.yspan == 0.0) return GADGET_AREA_MIDDLE_Y;
     const double d = r.y_wide ? static_cast<double>(r.ymax) - static_cast<double>(y)
                               : static_cast<double>(r.ymax - y);
-    return static_cast<float>(5.0 + d * 79.0 / r.yspan);
+    return gadget_area_y(d, r.yspan);
 }
 
 // Clips one segment P0-P1 to the axis ranges into X0, Y0, X1, Y1; false
@@ -194,12 +197,14 @@ static void add_clipped_segment(OtkObject *plot, const PlotRanges &r, float x0, 
 void Otk_Plot_Data(OtkObject *plot, int count, const float *x, const float *y,
                    OtkColor trace_color) {
     if (!is_plot(plot)) {
-        OtkReport(OTK_ERROR_GADGET, "Error: Otk_Plot_Data called on non-XYgraph object.");
+        OtkReport(OTK_ERROR_MISUSE, OTK_FROM_GADGET,
+                  "Error: Otk_Plot_Data called on non-XYgraph object.");
         return;
     }
     const OtkObject *holder = Otk_First_Hidden_Child(plot);
     if (holder == nullptr) {
-        OtkReport(OTK_ERROR_GADGET, "Error: Otk_Plot_Data called on plot with unset axes ranges.");
+        OtkReport(OTK_ERROR_MISUSE, OTK_FROM_GADGET,
+                  "Error: Otk_Plot_Data called on plot with unset axes ranges.");
         return;
     }
     if (count < 2 || x == nullptr || y == nullptr) return;
@@ -272,13 +277,14 @@ void Otk_Plot_Data_AutoScaled(OtkObject *plot, int count, const float *x, const 
 // value and always holds the n newest values, numbered from 1.
 void Otk_StripChart_AddPoint(OtkObject *plot, float value) {
     if (!is_plot(plot)) {
-        OtkReport(OTK_ERROR_GADGET, "Error: Otk_StripChart_AddPoint called on non-XYgraph object.");
+        OtkReport(OTK_ERROR_MISUSE, OTK_FROM_GADGET,
+                  "Error: Otk_StripChart_AddPoint called on non-XYgraph object.");
         return;
     }
     StripChartRecord *rec = record_of(plot);
     if (rec == nullptr) {
         OtkReport(
-            OTK_ERROR_GADGET,
+            OTK_ERROR_MISUSE, OTK_FROM_GADGET,
             "Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges.");
         return;
     }
@@ -298,7 +304,7 @@ void Otk_StripChart_AddPoint(OtkObject *plot, float value) {
     if (xs == nullptr || ys == nullptr) {
         gadget_free(xs);
         gadget_free(ys);
-        OtkReport(OTK_ERROR_GADGET,
+        OtkReport(OTK_ERROR_FAILURE, OTK_FROM_GADGET,
                   "Error: Otk_StripChart_AddPoint could not allocate its values.");
         return;
     }

@@ -45,9 +45,9 @@ enum {
 // 2. The object record
 // ---------------------------------------------------------------------------
 
-// Every object of the window is one of these. Fields are public so that a
-// gadget can walk and retag its own objects; change positions only through
-// the operations below, which keep the extents in step.
+// Every object of the window is one of these. A gadget reads and sets what
+// it needs through otk_gadget.h; change positions only through the
+// operations below, which keep the extents in step.
 struct OtkObject {
     int kind;          // kind tag (OTK_KIND_* or a gadget's own)
     int object_class;  // OTK_CLASS_*; fixed at creation
@@ -70,9 +70,8 @@ struct OtkObject {
     float x1, y1, x2, y2;
 
     OtkColor color;
-    float thickness;  // lines, boxes and text strokes
+    float thickness;  // lines and boxes
     float border;     // panels: border thickness
-    int style;        // panels
 
     // Text labels and button labels.
     char *text;      // the object's own copy
@@ -135,7 +134,8 @@ int OtkUpdateCheck(void);
 OtkColor OtkSetColor(float r, float g, float b);
 
 // A container panel placed in percent of its parent. Returns nullptr (with
-// a message) when the parent is not a container.
+// a message) when the parent is not a container. Every panel looks alike:
+// `style` is accepted and has no effect.
 OtkObject *OtkMakePanel(OtkObject *parent, int style, OtkColor color, float left, float top,
                         float width, float height);
 
@@ -162,6 +162,7 @@ OtkObject *Otk_Add_Line(OtkObject *parent, OtkColor color, float thickness, floa
 
 // A text label with its top-left corner at (x, y) percent of the parent,
 // new first child of the parent. The label keeps its own copy of `text`.
+// Text is filled, not stroked: `thickness` is accepted and has no effect.
 OtkObject *OtkMakeTextLabel(OtkObject *parent, const char *text, OtkColor color, float scale,
                             float thickness, float x, float y);
 
@@ -201,19 +202,29 @@ void Otk_RemoveObject(OtkObject *obj);
 // 7. Reports
 // ---------------------------------------------------------------------------
 
-// What a report is about.
+// What a report is about. The default handler writes every kind alike;
+// a program that handles reports itself tells them apart by this and by
+// where they come from.
 enum OtkErrorKind : unsigned char {
-    OTK_ERROR_MISUSE,        // an operation called wrongly: "Otk Error: ..."
-    OTK_ERROR_FAILURE,       // something the kit or its platform could not do: "Error: ..."
+    OTK_ERROR_MISUSE,        // an operation called wrongly; it did nothing
+    OTK_ERROR_FAILURE,       // something could not be done: memory, the display, a font
     OTK_ERROR_LOST_DISPLAY,  // the display can no longer be used; the process ends next
-    OTK_ERROR_GADGET,        // a gadget's own message, its whole line as the gadget words it
+    OTK_ERROR_WARNING,       // the operation went on, with less than was asked
+};
+
+// Where a report comes from. The kit's own lines start "Otk Error: " for
+// misuse and "Error: " otherwise; a gadget words its lines itself.
+enum OtkReportOrigin : unsigned char {
+    OTK_FROM_KIT,     // the kit or its platform
+    OTK_FROM_GADGET,  // a gadget built on the kit
 };
 
 // Receives every report as one finished line (prefix included, no
 // newline), with the `user` pointer it was installed with. It only
 // reports: whether the process then ends is not its choice, and it must
 // not call the kit.
-typedef void (*OtkReportHandler)(void *user, OtkErrorKind kind, const char *line);
+typedef void (*OtkReportHandler)(void *user, OtkErrorKind kind, OtkReportOrigin origin,
+                                 const char *line);
 
 // Installs `handler` for all later reports; nullptr installs the default
 // again, which writes each line on standard output and flushes it at once,
@@ -222,6 +233,6 @@ typedef void (*OtkReportHandler)(void *user, OtkErrorKind kind, const char *line
 void OtkSetReportHandler(OtkReportHandler handler, void *user);
 
 // Hands one finished line to the installed handler.
-void OtkReport(OtkErrorKind kind, const char *line);
+void OtkReport(OtkErrorKind kind, OtkReportOrigin origin, const char *line);
 
 #endif  // OTK_H

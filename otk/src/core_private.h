@@ -1,6 +1,7 @@
 // core_private.h - private to the kit's logic: what its files share among
 // themselves (and with the headless tests): the process-wide state,
-// allocation, layout, the font and its glyphs, and a few hooks for tests.
+// allocation, layout, the font and its glyphs. The hooks only tests call
+// are in kit_test_hooks.h.
 // Platforms never include it; they see the logic only through
 // platform_seam.h.
 //
@@ -248,21 +249,5 @@ void otk_text_image_quad(const OtkLabelPicture &picture, OtkColor color, OtkVert
 void otk_text_images_end_build(OtkDrawList &list);
 // Forgets every picture and the atlas (at exit).
 void otk_text_images_release(void);
-
-// ---------------------------------------------------------------------------
-// 5. Test hooks
-// ---------------------------------------------------------------------------
-
-// Objects currently alive (the outer window included).
-long otk_live_objects(void);
-// Replaces the kit's clock, for the loop and the platforms alike
-// (nullptr: the monotonic clock again).
-void otk_test_set_clock(double (*clock)(void));
-// Start-up reads this font file instead of asking fontconfig (nullptr:
-// ask fontconfig again).
-void otk_test_set_font_file(const char *file);
-// Forgets that the window was mapped and painted, as if no OtkUpdateCheck
-// had run yet.
-void otk_test_reset_loop(void);
 
 #endif  // OTK_CORE_PRIVATE_H

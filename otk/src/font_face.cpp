@@ -1,6 +1,7 @@
 // font_face.cpp - the kit's one font: found with fontconfig, read with
 // FreeType, its advances and outlines in em units, without any display.
 #include "core_private.h"
+#include "kit_test_hooks.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

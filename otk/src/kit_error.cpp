@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-static void write_report(void * /*user*/, OtkErrorKind kind, const char *line) {
+static void write_report(void * /*user*/, OtkErrorKind kind, OtkReportOrigin /*origin*/,
+                         const char *line) {
     if (kind == OTK_ERROR_LOST_DISPLAY) {
         // What standard output still holds was written before the loss.
         fflush(stdout);
@@ -35,7 +36,9 @@ void OtkSetReportHandler(OtkReportHandler handler, void *user) {
     report_user = handler ? user : nullptr;
 }
 
-void OtkReport(OtkErrorKind kind, const char *line) { report_handler(report_user, kind, line); }
+void OtkReport(OtkErrorKind kind, OtkReportOrigin origin, const char *line) {
+    report_handler(report_user, kind, origin, line);
+}
 
 static void report_formatted(OtkErrorKind kind, const char *format, va_list ap) {
     const char *prefix = kind == OTK_ERROR_MISUSE ? "Otk Error: " : "Error: ";
@@ -57,7 +60,7 @@ static void report_formatted(OtkErrorKind kind, const char *format, va_list ap) 
     }
     va_end(again);
     if (n < 0) small[head] = '\0';
-    OtkReport(kind, line);
+    OtkReport(kind, OTK_FROM_KIT, line);
     if (line != small) otk_alloc(line, 0);
 }
 

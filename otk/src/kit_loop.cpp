@@ -1,6 +1,7 @@
 // kit_loop.cpp - the event/repaint loop, its throttle, and the event
 // interface the platforms call.
 #include "core_private.h"
+#include "kit_test_hooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -137,7 +138,7 @@ void otk_event_close(void) {
 
 void otk_event_lost_display(const char *message) {
     otk_kit.display_lost = true;
-    OtkReport(OTK_ERROR_LOST_DISPLAY, message ? message : "Otk: the display was lost");
+    OtkReport(OTK_ERROR_LOST_DISPLAY, OTK_FROM_KIT, message ? message : "Otk: the display was lost");
     exit(1);
 }
 

@@ -11,7 +11,6 @@ static void null_show(void) {}
 static void null_close(void) {}
 
 const OtkPlatform otk_null_platform = {
-    .name = "null",
     .open = null_open,
     .map = null_map,
     .poll_events = null_poll_events,

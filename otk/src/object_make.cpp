@@ -57,12 +57,11 @@ static void place_box(OtkObject *obj, float left, float top, float width, float 
     obj->height = height;
 }
 
-OtkObject *OtkMakePanel(OtkObject *parent, int style, OtkColor color, float left, float top,
+OtkObject *OtkMakePanel(OtkObject *parent, int /*style*/, OtkColor color, float left, float top,
                         float width, float height) {
     if (!otk_check_container(parent, "OtkMakePanel")) return nullptr;
     OtkObject *p = otk_object_new(OTK_CLASS_CONTAINER, OTK_KIND_PANEL, "OtkMakePanel");
     if (!p) return nullptr;
-    p->style = style;
     p->color = color;
     place_box(p, left, top, width, height);
     otk_link_first_child(parent, p);

@@ -181,7 +181,6 @@ constexpr int OTK_WINDOW_SIZE_MAX = 32767;
 // kit's own thread, inside the public operations. Time comes from the
 // kit's one clock (otk_now), not from the platform.
 struct OtkPlatform {
-    const char *name;
     // Opens the display and a window of width x height pixels (each 1 to
     // OTK_WINDOW_SIZE_MAX) with a GL context, not yet mapped. On failure
     // reports its "Error: " line and returns false; the caller ends the

@@ -55,7 +55,7 @@ static bool is_label(const OtkObject *obj, const char *operation) {
 // ---------------------------------------------------------------------------
 
 OtkObject *OtkMakeTextLabel(OtkObject *parent, const char *text, OtkColor color, float scale,
-                            float thickness, float x, float y) {
+                            float /*thickness*/, float x, float y) {
     if (!otk_check_container(parent, "OtkMakeTextLabel")) return nullptr;
     if (!text) {
         otk_error(OTK_ERROR_MISUSE, "OtkMakeTextLabel called with no text.");
@@ -66,7 +66,6 @@ OtkObject *OtkMakeTextLabel(OtkObject *parent, const char *text, OtkColor color,
     t->color = color;
     t->scale = scale;
     t->stretch = 1.f;
-    t->thickness = thickness;
     t->x = x;
     t->y = y;
     otk_link_first_child(parent, t);

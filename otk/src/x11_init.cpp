@@ -176,7 +176,6 @@ static void x11_close(void) {
 // ---------------------------------------------------------------------------
 
 const OtkPlatform otk_x11_platform = {
-    .name = "x11",
     .open = x11_open,
     .map = x11_map,
     .poll_events = x11_poll_events,

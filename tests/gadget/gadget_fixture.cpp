@@ -61,6 +61,12 @@ testing::AssertionResult same_ends(const LineInfo &got, const LineInfo &want) {
     return testing::AssertionFailure() << s.str();
 }
 
+std::vector<Report> gadget_reports(OtkErrorKind kind, std::initializer_list<const char *> lines) {
+    std::vector<Report> reports;
+    for (const char *line : lines) reports.push_back({kind, line, OTK_FROM_GADGET});
+    return reports;
+}
+
 float expected_px(float x, float xmin, float xmax) {
     return static_cast<float>(21.0 + static_cast<double>(x - xmin) * 75.0 /
                                          static_cast<double>(xmax - xmin));

@@ -49,11 +49,17 @@ std::vector<std::string> texts(const std::vector<LabelInfo> &labels);
 // The line's four coordinates are those of `want`, to the last bit.
 testing::AssertionResult same_ends(const LineInfo &got, const LineInfo &want);
 
-// The reports of gadget messages with these lines, in order.
-inline std::vector<Report> gadget_lines(std::initializer_list<const char *> lines) {
-    std::vector<Report> reports;
-    for (const char *line : lines) reports.push_back({OTK_ERROR_GADGET, line});
-    return reports;
+// The reports of the gadget's messages of one kind with these lines, in
+// order: misuse, a failure (memory), a warning (the operation went on).
+std::vector<Report> gadget_reports(OtkErrorKind kind, std::initializer_list<const char *> lines);
+inline std::vector<Report> gadget_misuse(std::initializer_list<const char *> lines) {
+    return gadget_reports(OTK_ERROR_MISUSE, lines);
+}
+inline std::vector<Report> gadget_failure(std::initializer_list<const char *> lines) {
+    return gadget_reports(OTK_ERROR_FAILURE, lines);
+}
+inline std::vector<Report> gadget_warning(std::initializer_list<const char *> lines) {
+    return gadget_reports(OTK_ERROR_WARNING, lines);
 }
 
 // The mapping of a data point into the panel, as the gadget defines it:

@@ -255,7 +255,7 @@ TEST_F(PlotTest, ReversedBoundsSortTheTicksAndKeepTheHolderAsGiven) {
 TEST_F(PlotTest, EqualBoundsAtZeroGiveOneTickAndOneMessage) {
     EXPECT_EQ(
         reports_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, 0, 0, color_white, color_grey); }),
-        gadget_lines({"Otk_Plot: y-range too small. 0"}));
+        gadget_warning({"Otk_Plot: y-range too small. 0"}));
     const PlotContents pc = read_plot(plot);
     EXPECT_EQ(texts(pc.y_labels), std::vector<std::string>{"0.000000e+00"});
     EXPECT_FLOAT_BITS(pc.y_labels[0].y, 4.0f);
@@ -263,10 +263,10 @@ TEST_F(PlotTest, EqualBoundsAtZeroGiveOneTickAndOneMessage) {
 
     EXPECT_EQ(
         reports_of([&] { Otk_Plot_Set_Axes(plot, 4, 4, 5, 5, 0, 1, color_white, color_grey); }),
-        gadget_lines({"Otk_Plot: x-range too small. 0"}));
+        gadget_warning({"Otk_Plot: x-range too small. 0"}));
     EXPECT_EQ(reports_of(
                   [&] { Otk_Plot_Set_Axes(plot, 4, 4, 0, 1e-10f, 0, 1, color_white, color_grey); }),
-              gadget_lines({"Otk_Plot: x-range too small. 1e-10"}));
+              gadget_warning({"Otk_Plot: x-range too small. 1e-10"}));
 }
 
 // By default a gadget's line goes to standard output, whole and at once:
@@ -306,7 +306,7 @@ TEST_F(PlotTest, SecondCallLeavesOneHolderAndFreshTicks) {
 
 TEST_F(PlotTest, RefusesAnObjectThatIsNotAPlot) {
     OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", color_white, 1, 1, 0, 0);
-    const auto msg = gadget_lines({"Error: Otk_Plot_Set_Axes called on non-XYgraph object."});
+    const auto msg = gadget_misuse({"Error: Otk_Plot_Set_Axes called on non-XYgraph object."});
     EXPECT_EQ(
         reports_of([&] { Otk_Plot_Set_Axes(label, 4, 4, 0, 1, 0, 1, color_white, color_grey); }),
         msg);

@@ -45,7 +45,6 @@ TEST_F(PlotTest, PanelAndFrameBox) {
     EXPECT_EQ(plot->kind, OTK_KIND_XYGRAPH);
     EXPECT_EQ(plot->object_class, OTK_CLASS_CONTAINER);
     EXPECT_EQ(plot->border, 0.2f);
-    EXPECT_EQ(plot->style, 1);
     EXPECT_EQ(plot->gadget_data, nullptr);
     EXPECT_EQ(plot->hidden, nullptr);  // no range holder until the axes are set
 
@@ -120,11 +119,11 @@ TEST(GadgetPlotInit, RefusesAParentThatIsNotAContainer) {
     const std::vector<Report> out = reports_of(
         [&] { plot = Otk_Plot_Init(label, "x", "y", 0, 0, 50, 50, color_yellow, color_black); });
     EXPECT_EQ(plot, nullptr);
-    EXPECT_EQ(out, gadget_lines({"Otk Error: Add Plot-Gadget parent not container panel."}));
+    EXPECT_EQ(out, gadget_misuse({"Otk Error: Add Plot-Gadget parent not container panel."}));
     EXPECT_EQ(reports_of([&] {
                   plot = Otk_Plot_Init(nullptr, "x", "y", 0, 0, 50, 50, color_yellow, color_black);
               }),
-              gadget_lines({"Otk Error: Add Plot-Gadget parent not container panel."}));
+              gadget_misuse({"Otk Error: Add Plot-Gadget parent not container panel."}));
     int after = 0;
     for (const OtkObject *c = OtkOuterWindow->children; c != nullptr; c = c->next) after++;
     EXPECT_EQ(after, before);

@@ -106,18 +106,18 @@ TEST_F(PlotTest, StripChartTakesThreeIntervalsFrom1000) {
 TEST_F(PlotTest, StripChartRefusals) {
     EXPECT_EQ(
         reports_of([&] { Otk_StripChart_AddPoint(plot, 1); }),
-        gadget_lines(
+        gadget_misuse(
             {"Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges."}));
     EXPECT_EQ(plot->hidden, nullptr);  // nothing was set up
 
     OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", color_white, 1, 1, 0, 0);
     EXPECT_EQ(reports_of([&] { Otk_StripChart_AddPoint(label, 1); }),
-              gadget_lines({"Error: Otk_StripChart_AddPoint called on non-XYgraph object."}));
+              gadget_misuse({"Error: Otk_StripChart_AddPoint called on non-XYgraph object."}));
     EXPECT_EQ(reports_of([&] { init_chart(label, 3); }),
-              gadget_lines({"Error: Otk_StripChart_Init called on non-XYgraph object."}));
+              gadget_misuse({"Error: Otk_StripChart_Init called on non-XYgraph object."}));
     EXPECT_EQ(label->gadget_data, nullptr);
     EXPECT_EQ(reports_of([&] { Otk_StripChart_AddPoint(nullptr, 1); }),
-              gadget_lines({"Error: Otk_StripChart_AddPoint called on non-XYgraph object."}));
+              gadget_misuse({"Error: Otk_StripChart_AddPoint called on non-XYgraph object."}));
     Otk_RemoveObject(label);
 }
 
@@ -141,7 +141,7 @@ TEST_F(PlotTest, ForeignGadgetDataIsNotARecord) {
     plot->gadget_release = release_foreign;
     EXPECT_EQ(
         reports_of([&] { Otk_StripChart_AddPoint(plot, 1); }),
-        gadget_lines(
+        gadget_misuse(
             {"Error: Otk_StripChart_AddPoint called on plot with uninitialed stripchart ranges."}));
     EXPECT_EQ(std::memcmp(&foreign, &untouched, sizeof foreign), 0);
     EXPECT_EQ(plot->hidden, nullptr);  // no axes were set
@@ -177,9 +177,9 @@ TEST_F(PlotTest, StripChartInitReplacesTheRecord) {
 TEST_F(PlotTest, AllocationFailureLeavesTheChartAsItWas) {
     GadgetMemory memory;
     const auto no_record =
-        gadget_lines({"Error: Otk_StripChart_Init could not allocate its record."});
+        gadget_failure({"Error: Otk_StripChart_Init could not allocate its record."});
     const auto no_values =
-        gadget_lines({"Error: Otk_StripChart_AddPoint could not allocate its values."});
+        gadget_failure({"Error: Otk_StripChart_AddPoint could not allocate its values."});
 
     // An init that cannot have its record keeps the one in place, or none.
     for (int window : {3, 7}) {
@@ -266,8 +266,8 @@ TEST_F(PlotTest, AutoScaledWidensTheExtent) {
                   Otk_Plot_Data_AutoScaled(label, 2, xs, ys, 4, 4, color_red, color_white,
                                            color_grey);
               }),
-              gadget_lines({"Error: Otk_Plot_Set_Axes called on non-XYgraph object.",
-                            "Error: Otk_Plot_Data called on non-XYgraph object."}));
+              gadget_misuse({"Error: Otk_Plot_Set_Axes called on non-XYgraph object.",
+                             "Error: Otk_Plot_Data called on non-XYgraph object."}));
     Otk_RemoveObject(label);
 }
 

@@ -203,10 +203,10 @@ TEST_F(PlotTest, DataRefusalsAndShortTraces) {
     // Before any axes: the unset-ranges message, even for one point.
     for (int count : {0, 1, 2})
         EXPECT_EQ(reports_of([&] { Otk_Plot_Data(plot, count, xs, ys, color_red); }),
-                  gadget_lines({"Error: Otk_Plot_Data called on plot with unset axes ranges."}));
+                  gadget_misuse({"Error: Otk_Plot_Data called on plot with unset axes ranges."}));
     OtkObject *label = OtkMakeTextLabel(OtkOuterWindow, "text", color_white, 1, 1, 0, 0);
     EXPECT_EQ(reports_of([&] { Otk_Plot_Data(label, 2, xs, ys, color_red); }),
-              gadget_lines({"Error: Otk_Plot_Data called on non-XYgraph object."}));
+              gadget_misuse({"Error: Otk_Plot_Data called on non-XYgraph object."}));
     Otk_RemoveObject(label);
 
     Otk_Plot_Set_Axes(plot, 4, 4, 0, 1, 0, 1, color_white, color_grey);

@@ -5,6 +5,7 @@
 #define TESTS_OTK_KIT_FIXTURE_H
 
 #include "core_private.h"
+#include "kit_test_hooks.h"
 
 #include "child_process.h"
 #include "headless_kit.h"

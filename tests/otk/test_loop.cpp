@@ -41,7 +41,6 @@ void record_show() {
 }
 
 const OtkPlatform recording_platform = {
-    .name = "recording",
     .open = [](int, int) { return true; },
     .map = [] { ++rec.maps; },
     .poll_events =

@@ -15,12 +15,15 @@
 struct Report {
     OtkErrorKind kind;
     std::string line;
+    OtkReportOrigin origin = OTK_FROM_KIT;
     bool operator==(const Report &) const = default;
 };
 
 inline std::ostream &operator<<(std::ostream &os, const Report &r) {
-    static const char *const names[] = {"misuse", "failure", "lost display", "gadget"};
-    return os << "{" << (unsigned(r.kind) < 4 ? names[r.kind] : "?") << ", \"" << r.line << "\"}";
+    static const char *const kinds[] = {"misuse", "failure", "lost display", "warning"};
+    static const char *const origins[] = {"kit", "gadget"};
+    return os << "{" << (unsigned(r.kind) < 4 ? kinds[r.kind] : "?") << " from "
+              << (unsigned(r.origin) < 2 ? origins[r.origin] : "?") << ", \"" << r.line << "\"}";
 }
 
 // The reports `action` makes, in order; the default handler is back when
@@ -28,8 +31,8 @@ inline std::ostream &operator<<(std::ostream &os, const Report &r) {
 inline std::vector<Report> reports_of(const std::function<void()> &action) {
     std::vector<Report> got;
     OtkSetReportHandler(
-        [](void *user, OtkErrorKind kind, const char *line) {
-            static_cast<std::vector<Report> *>(user)->push_back({kind, line});
+        [](void *user, OtkErrorKind kind, OtkReportOrigin origin, const char *line) {
+            static_cast<std::vector<Report> *>(user)->push_back({kind, line, origin});
         },
         &got);
     action();
@@ -42,7 +45,7 @@ inline std::vector<Report> reports_of(const std::function<void()> &action) {
 // the kind and the text, and that nothing went to standard output.
 inline void report_on_stderr() {
     OtkSetReportHandler(
-        [](void *, OtkErrorKind kind, const char *line) {
+        [](void *, OtkErrorKind kind, OtkReportOrigin, const char *line) {
             std::fprintf(stderr, "%u: %s\n", unsigned(kind), line);
         },
         nullptr);
