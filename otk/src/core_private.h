@@ -212,6 +212,24 @@ struct OtkLabelAtlas {
 // to an empty atlas, all find room; 0 when none does.
 int otk_atlas_side_for(const OtkAtlasSize *sizes, size_t count);
 
+// A label's picture as its triangles make it: dx, dy is its top-left pixel
+// relative to the pixel of the label's origin, coverage is width x height
+// bytes, 0 (none) to 255 (the whole pixel), row by row, and triangles are
+// the label's own, x, y pairs in pixels from the picture's top-left corner.
+struct OtkLabelRaster {
+    int dx = 0, dy = 0;
+    int width = 0, height = 0;
+    OtkVector<uint8_t> coverage;
+    OtkVector<float> triangles;
+};
+
+// Rasterizes the `count` vertices (3 a triangle, in window pixels) of a
+// label whose origin's pixel is (ox0, oy0), at 4 x 4 samples a pixel, into
+// `out`. false when they cover nothing or a picture too large to be worth
+// keeping (or to fit the largest atlas). May throw std::bad_alloc.
+bool otk_label_rasterize(const OtkVertex *v, uint32_t count, double ox0, double oy0,
+                         OtkLabelRaster &out);
+
 // A label's picture where a list paints it: its pixels of the window, its
 // texels in the atlas (when it has room there), and its own triangles for
 // a painter that cannot use the atlas.
@@ -236,16 +254,19 @@ bool otk_text_image_known(OtkDrawList &list, const char *text, double along, dou
                           bool rotated, float ox, float oy, OtkLabelPicture *out);
 // The same label's picture made now, at 4 x 4 samples a pixel, of the
 // triangles just added to `list` as vertices [first, first + count), and
-// given room in the atlas. Making room may pack the atlas anew: the
-// labels already in the list are then pointed at their new texels. false
-// when there is none to give (too large, memory short): the triangles are
-// then to be painted as they are.
+// given room in the atlas. Making room may pack the atlas anew; the labels
+// already in the list keep their room. false when there is none to give
+// (too large, memory short): the triangles are then to be painted as they
+// are.
 bool otk_text_image_make(OtkDrawList &list, uint32_t first, uint32_t count, const char *text,
                          double along, double across, bool rotated, float ox, float oy,
                          OtkLabelPicture *out);
-// Writes the two triangles of a picture, of `color`, into quad[0..6).
+// Writes the two triangles of a picture, of `color`, into quad[0..6): their
+// places and colour; the texels they sample are written when the build ends.
 void otk_text_image_quad(const OtkLabelPicture &picture, OtkColor color, OtkVertex *quad);
-// The build is complete: list.atlas shows the atlas as the list samples it.
+// The build is complete: the atlas is settled for it, each of the list's
+// labels is pointed at its picture's texels, and list.atlas shows the atlas
+// as the list samples it.
 void otk_text_images_end_build(OtkDrawList &list);
 // Forgets every picture and the atlas (at exit).
 void otk_text_images_release(void);

@@ -1,15 +1,8 @@
-// text_image.cpp - labels as pictures: the coverage of a label's triangles,
-// rasterized once at 4 x 4 samples a pixel, given room in the label atlas
+// text_image.cpp - the cache of label pictures: each made once from the
+// label's triangles (label_raster.cpp), given room in the label atlas
 // (label_atlas.cpp) and kept while labels of the same look keep being
-// painted.
-//
-// Painting a label as its triangles costs a renderer some hundred
-// triangles per label on every repaint, and smooth edges would need a
-// multisampled window, which in software costs several times the whole
-// frame. A picture costs one textured quad, and its 16 samples a pixel give
-// smoother edges than 4x multisampling did. The viewer paints the same
-// dozen labels at the same places frame after frame, so nearly every
-// lookup finds its picture.
+// painted. The viewer paints the same dozen labels at the same places frame
+// after frame, so nearly every lookup finds its picture.
 #include "core_private.h"
 
 #include <algorithm>
@@ -19,70 +12,7 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// 1. Coverage
-// ---------------------------------------------------------------------------
-
-constexpr int SAMPLES_ACROSS = 4;  // per pixel along each axis
-constexpr int SAMPLES = SAMPLES_ACROSS * SAMPLES_ACROSS;
-// A picture larger than this is not worth keeping: such text is big enough
-// that painting its triangles costs little next to its pixels.
-constexpr long MAX_IMAGE_PIXELS = 512L * 512L;
-
-// The edge from (x0, y0) to (x1, y1) of a triangle that lies on its
-// positive side. Two triangles that share an edge meet it from opposite
-// directions, so (a, b) of one is the negation of the other's: the one
-// whose first non-zero component is negative owns the samples exactly on
-// it, and the edge counts them once.
-struct Edge {
-    double a, b, c;  // a x + b y + c > 0 inside
-    bool owns_zero;
-    Edge(double x0, double y0, double x1, double y1) {
-        a = y0 - y1;
-        b = x1 - x0;
-        c = -(a * x0 + b * y0);
-        owns_zero = a < 0.0 || (a == 0.0 && b < 0.0);
-    }
-    bool inside(double x, double y) const {
-        const double e = a * x + b * y + c;
-        return e > 0.0 || (e == 0.0 && owns_zero);
-    }
-};
-
-// Adds the samples of one triangle (pixel coordinates relative to the
-// picture) to `count`, one byte per pixel.
-void cover_triangle(const double *x, const double *y, int width, int height, uint8_t *count) {
-    const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-    if (!(area != 0.0)) return;  // degenerate, or not a number
-    // Glyph triangles come in either winding; the edges go round so that
-    // the inside is on their positive side.
-    const int i1 = area > 0.0 ? 1 : 2, i2 = area > 0.0 ? 2 : 1;
-    const Edge e[3] = {Edge(x[0], y[0], x[i1], y[i1]), Edge(x[i1], y[i1], x[i2], y[i2]),
-                       Edge(x[i2], y[i2], x[0], y[0])};
-    const double min_x = std::fmin(x[0], std::fmin(x[1], x[2])),
-                 max_x = std::fmax(x[0], std::fmax(x[1], x[2]));
-    const double min_y = std::fmin(y[0], std::fmin(y[1], y[2])),
-                 max_y = std::fmax(y[0], std::fmax(y[1], y[2]));
-    // Sample s of the grid sits at (s + 0.5) / SAMPLES_ACROSS.
-    const int s_x0 = std::max(0, int(std::floor(min_x * SAMPLES_ACROSS - 0.5)));
-    const int s_x1 =
-        std::min(width * SAMPLES_ACROSS - 1, int(std::ceil(max_x * SAMPLES_ACROSS - 0.5)));
-    const int s_y0 = std::max(0, int(std::floor(min_y * SAMPLES_ACROSS - 0.5)));
-    const int s_y1 =
-        std::min(height * SAMPLES_ACROSS - 1, int(std::ceil(max_y * SAMPLES_ACROSS - 0.5)));
-    for (int sy = s_y0; sy <= s_y1; ++sy) {
-        const double py = (sy + 0.5) / SAMPLES_ACROSS;
-        uint8_t *row = count + size_t(sy / SAMPLES_ACROSS) * size_t(width);
-        for (int sx = s_x0; sx <= s_x1; ++sx) {
-            const double px = (sx + 0.5) / SAMPLES_ACROSS;
-            if (e[0].inside(px, py) && e[1].inside(px, py) && e[2].inside(px, py) &&
-                row[sx / SAMPLES_ACROSS] < SAMPLES)
-                ++row[sx / SAMPLES_ACROSS];
-        }
-    }
-}
-
-// ---------------------------------------------------------------------------
-// 2. The cache
+// 1. The cache
 // ---------------------------------------------------------------------------
 
 // What decides a label's pixels: its text and size, its turn, and where its
@@ -98,16 +28,13 @@ struct Key {
     }
 };
 
-struct Picture {
+// A picture's pixels (OtkLabelRaster), what it shows, and its room.
+struct Picture : OtkLabelRaster {
     Key key;
-    int dx = 0, dy = 0;  // top-left pixel relative to the origin's pixel
-    int width = 0, height = 0;
     uint32_t id = 0;         // 0: the slot holds no picture
     unsigned long used = 0;  // the build that used it last
     bool in_atlas = false;
     int ax = 0, ay = 0;  // its top-left texel in the atlas
-    OtkVector<uint8_t> coverage;
-    OtkVector<float> triangles;  // x, y pairs in pixels from the picture's top-left corner
 };
 
 // A few more than the viewer's dozen labels and a button: pictures of
@@ -118,43 +45,6 @@ OtkVector<Picture> pictures;
 uint32_t last_id = 0;
 unsigned long builds = 0;
 OtkLabelAtlas atlas;
-
-bool rasterize(Picture &p, const OtkVertex *v, uint32_t count, double ox0, double oy0) {
-    double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
-    for (uint32_t i = 0; i < count; ++i) {
-        min_x = std::fmin(min_x, double(v[i].x) - ox0);
-        max_x = std::fmax(max_x, double(v[i].x) - ox0);
-        min_y = std::fmin(min_y, double(v[i].y) - oy0);
-        max_y = std::fmax(max_y, double(v[i].y) - oy0);
-    }
-    if (!(max_x >= min_x && max_y >= min_y)) return false;
-    const double x0 = std::floor(min_x), y0 = std::floor(min_y);
-    const double w = std::ceil(max_x) - x0 + 1, h = std::ceil(max_y) - y0 + 1;
-    // One too wide or too tall for the largest atlas would never be painted.
-    const double side_max = OTK_ATLAS_SIDE_MAX - 2 * OTK_ATLAS_BORDER;
-    if (!(w * h <= double(MAX_IMAGE_PIXELS)) || w > side_max || h > side_max) return false;
-    p.dx = int(x0);
-    p.dy = int(y0);
-    p.width = int(w);
-    p.height = int(h);
-    p.coverage.assign(size_t(p.width) * size_t(p.height), 0);
-    for (uint32_t i = 0; i + 3 <= count; i += 3) {
-        double x[3], y[3];
-        for (int k = 0; k < 3; ++k) {
-            x[k] = double(v[i + k].x) - ox0 - x0;
-            y[k] = double(v[i + k].y) - oy0 - y0;
-        }
-        cover_triangle(x, y, p.width, p.height, p.coverage.data());
-    }
-    for (uint8_t &c : p.coverage) c = uint8_t((unsigned(c) * 255 + SAMPLES / 2) / SAMPLES);
-    // The triangles, for a painter that cannot use the atlas.
-    p.triangles.resize(size_t(count / 3 * 3) * 2);
-    for (uint32_t i = 0; i < count / 3 * 3; ++i) {
-        p.triangles[2 * i] = float(double(v[i].x) - ox0 - x0);
-        p.triangles[2 * i + 1] = float(double(v[i].y) - oy0 - y0);
-    }
-    return true;
-}
 
 // The picture as a list paints it with its origin's pixel at (base_x,
 // base_y).
@@ -175,7 +65,7 @@ OtkLabelPicture describe(const Picture &p, int base_x, int base_y) {
 }
 
 // ---------------------------------------------------------------------------
-// 3. Room in the atlas
+// 2. Room in the atlas
 // ---------------------------------------------------------------------------
 
 // Room for one more rectangle in the list's record of changes, made before
@@ -183,22 +73,6 @@ OtkLabelPicture describe(const Picture &p, int base_x, int base_y) {
 void make_room_for_a_change(OtkDrawList &list) {
     OtkVector<OtkAtlasRect> &c = list.atlas.changed;
     if (c.size() == c.capacity()) c.reserve(c.empty() ? 8 : 2 * c.size());
-}
-
-// The labels already in the list are pointed at their pictures' texels
-// anew, after the atlas was packed again.
-void repoint(OtkDrawList &list) {
-    for (const OtkDrawLabel &label : list.labels) {
-        if (size_t(label.first) + 6 > list.vertices.size()) continue;
-        for (const Picture &p : pictures) {
-            if (p.id != label.picture) continue;
-            OtkLabelPicture at = describe(p, 0, 0);
-            at.x = int(label.x);
-            at.y = int(label.y);
-            otk_text_image_quad(at, label.color, &list.vertices[label.first]);
-            break;
-        }
-    }
 }
 
 // Packs the atlas anew with `p` and the pictures the build under way has
@@ -232,7 +106,6 @@ void repack(Picture &p, OtkDrawList &list) {
     }
     list.atlas.changed.clear();
     list.atlas.changed.push_back(OtkAtlasRect{0, 0, side, side});
-    repoint(list);
 }
 
 // Gives `p` room in the atlas: free room if there is, else the atlas packed
@@ -251,10 +124,25 @@ void give_room(Picture &p, OtkDrawList &list) {
     list.atlas.changed.push_back(block);
 }
 
+// The corners of a label's two triangles, going round from the top-left
+// one; the triangles share the diagonal from the top-left to the
+// bottom-right corner.
+constexpr int QUAD_CORNERS[6] = {0, 1, 2, 0, 2, 3};
+
+// Points the two triangles of a label at its picture's texels.
+void write_texels(const Picture &p, OtkVertex *quad) {
+    const OtkLabelPicture at = describe(p, 0, 0);
+    const float u[4] = {at.u0, at.u1, at.u1, at.u0}, v[4] = {at.v0, at.v0, at.v1, at.v1};
+    for (int i = 0; i < 6; ++i) {
+        quad[i].u = u[QUAD_CORNERS[i]];
+        quad[i].v = v[QUAD_CORNERS[i]];
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// 4. The interface
+// 3. The interface
 // ---------------------------------------------------------------------------
 
 bool otk_text_images_new_build(OtkDrawList &list) {
@@ -268,6 +156,17 @@ bool otk_text_images_new_build(OtkDrawList &list) {
 }
 
 void otk_text_images_end_build(OtkDrawList &list) {
+    // The atlas is settled: a label made before a later one packed it anew
+    // still finds its picture's texels, since a packing keeps every picture
+    // of the build under way.
+    for (const OtkDrawLabel &label : list.labels) {
+        if (size_t(label.first) + 6 > list.vertices.size()) continue;
+        for (const Picture &p : pictures) {
+            if (p.id != label.picture) continue;
+            write_texels(p, &list.vertices[label.first]);
+            break;
+        }
+    }
     list.atlas.side = atlas.side;
     list.atlas.pixels = atlas.side > 0 ? atlas.pixels.data() : nullptr;
     list.atlas.version = atlas.version;
@@ -302,7 +201,8 @@ bool otk_text_image_make(OtkDrawList &list, uint32_t first, uint32_t count, cons
         k.rotated = rotated;
         k.frac_x = ox - base_x;
         k.frac_y = oy - base_y;
-        if (!rasterize(*slot, list.vertices.data() + first, count, base_x, base_y)) return false;
+        if (!otk_label_rasterize(list.vertices.data() + first, count, base_x, base_y, *slot))
+            return false;
         slot->id = ++last_id;
         slot->used = builds;
         give_room(*slot, list);
@@ -333,17 +233,12 @@ bool otk_text_image_known(OtkDrawList &list, const char *text, double along, dou
     return false;
 }
 
-// The corners go round from the top-left one, the two triangles sharing
-// the diagonal from the top-left to the bottom-right corner.
 void otk_text_image_quad(const OtkLabelPicture &p, OtkColor c, OtkVertex *quad) {
     const float x0 = float(p.x), y0 = float(p.y), x1 = float(p.x + p.width),
                 y1 = float(p.y + p.height);
-    const OtkVertex corner[4] = {{x0, y0, p.u0, p.v0, c.r, c.g, c.b},
-                                 {x1, y0, p.u1, p.v0, c.r, c.g, c.b},
-                                 {x1, y1, p.u1, p.v1, c.r, c.g, c.b},
-                                 {x0, y1, p.u0, p.v1, c.r, c.g, c.b}};
-    int i = 0;
-    for (int k : {0, 1, 2, 0, 2, 3}) quad[i++] = corner[k];
+    const float x[4] = {x0, x1, x1, x0}, y[4] = {y0, y0, y1, y1};
+    for (int i = 0; i < 6; ++i)
+        quad[i] = OtkVertex{x[QUAD_CORNERS[i]], y[QUAD_CORNERS[i]], 0.f, 0.f, c.r, c.g, c.b};
 }
 
 void otk_text_images_release(void) {
