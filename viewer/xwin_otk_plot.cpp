@@ -10,27 +10,21 @@
 
 #include <cstdlib>
 
-#include "gadget_lib.h"
-#include "otk.h"
 #include "my_assert.h"
+#include "otk.h"
+#include "viewer_plot.h"
 
 static unsigned char initialized = 0;
 static OtkObject *plot = nullptr;
 static long frames_drawn = 0;
 static long frames_repainted = 0;
 
-// The fixed look: plot area in percent of the window, and its colours.
-static OtkObject *make_plot(void) {
-    return Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, OtkSetColor(1, 1, 0),
-                         OtkSetColor(0, 0, 0));
-}
-
 void xwin_init(void) {
     my_assert(initialized == 0, "xwin_init", 43, "xwin_otk_plot");
     initialized = 1;
     OtkInitWindow(640, 480, 0, nullptr);
     OtkMakeButton(OtkOuterWindow, " Exit ", quit, nullptr, 45, 95, 10, 4);
-    plot = make_plot();
+    plot = viewer_plot_make();
 }
 
 void xwin_close(void) {
@@ -41,14 +35,13 @@ void xwin_close(void) {
 void xwin_set_plot(int count, float ymin, float ymax) {
     my_assert(initialized == 1, "xwin_set_plot", 60, "xwin_otk_plot");
     Otk_RemoveObject(plot);
-    plot = make_plot();
-    Otk_StripChart_Init(plot, count, ymin, ymax, OtkSetColor(1, 1, 1),
-                        OtkSetColor(0.25f, 0.25f, 0.25f), OtkSetColor(1, 0, 0));
+    plot = viewer_plot_make();
+    viewer_plot_set_ranges(plot, count, ymin, ymax);
 }
 
 int xwin_redraw_plot(int count, const float *x, const float *y) {
     my_assert(initialized == 1, "xwin_redraw_plot", 69, "xwin_otk_plot");
-    Otk_Plot_Data(plot, count, x, y, OtkSetColor(1, 0, 0));
+    viewer_plot_trace(plot, count, x, y);
     Otk_ReDraw_Display();
     const int update = OtkUpdateCheck();
     frames_drawn++;

@@ -11,6 +11,7 @@
 // caches, so this is the figure that adds to a run's wall time.
 #include "gadget_lib.h"
 #include "gadget_ticks.h"
+#include "viewer_plot.h"
 #include "viewer_frame.h"
 
 #include <benchmark/benchmark.h>
@@ -55,11 +56,9 @@ BENCHMARK(BM_ViewerFrameAfterPause)->Unit(benchmark::kMicrosecond)->MinTime(1.0)
 // The axes alone (clearing the previous ticks and holder each time).
 void BM_SetAxes(benchmark::State &state) {
     start_kit();
-    OtkObject *plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90,
-                                    viewer_frame::yellow, viewer_frame::black);
+    OtkObject *plot = viewer_plot_make();
     for (auto _ : state)
-        Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, -0.4f, 1.2f, viewer_frame::white,
-                          viewer_frame::grey);
+        Otk_Plot_Set_Axes(plot, 4, 4, 0, 1024, -0.4f, 1.2f, viewer_label_color, viewer_grid_color);
     Otk_RemoveObject(plot);
 }
 BENCHMARK(BM_SetAxes)->Unit(benchmark::kMicrosecond);

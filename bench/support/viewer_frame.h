@@ -1,19 +1,16 @@
-// viewer_frame.h - one viewer frame built the way the viewer builds it,
-// with the plot gadget's own calls: a plot, its strip-chart ranges for a
-// window of 1024 samples in -0.4 .. 1.2 (which lay out both axes) and a
-// trace of 1024 points. Every benchmark of a frame, headless or on a
+// viewer_frame.h - one viewer frame built the way the viewer builds it
+// (viewer_plot.h): a plot, its strip-chart ranges for a window of 1024
+// samples in -0.4 .. 1.2 (which lay out both axes) and a trace of 1024
+// points. Every benchmark of a frame, headless or on a
 // display, times this very tree.
 #ifndef BENCH_SUPPORT_VIEWER_FRAME_H
 #define BENCH_SUPPORT_VIEWER_FRAME_H
 
-#include "gadget_lib.h"
+#include "viewer_plot.h"
 
 #include <cmath>
 
 namespace viewer_frame {
-
-inline const OtkColor yellow{1, 1, 0}, black{0, 0, 0}, white{1, 1, 1}, grey{0.25f, 0.25f, 0.25f},
-    red{1, 0, 0};
 
 constexpr int POINTS = 1024;
 
@@ -39,10 +36,9 @@ inline const Signal &signal() {
 // Builds the frame under OtkOuterWindow; remove it with Otk_RemoveObject.
 inline OtkObject *build(void) {
     const Signal &s = signal();
-    OtkObject *plot =
-        Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, yellow, black);
-    Otk_StripChart_Init(plot, POINTS, -0.4f, 1.2f, white, grey, red);
-    Otk_Plot_Data(plot, POINTS, s.x, s.y, red);
+    OtkObject *plot = viewer_plot_make();
+    viewer_plot_set_ranges(plot, POINTS, -0.4f, 1.2f);
+    viewer_plot_trace(plot, POINTS, s.x, s.y);
     return plot;
 }
 

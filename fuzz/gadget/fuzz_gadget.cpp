@@ -20,6 +20,7 @@
 // layout are still run.
 #include "gadget_lib.h"
 #include "gadget_ticks.h"
+#include "viewer_plot.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,7 +54,6 @@ struct Reader {
     }
 };
 
-const OtkColor color_white{1, 1, 1}, color_grey{0.25f, 0.25f, 0.25f}, color_red{1, 0, 0};
 constexpr int POINTS_PER_INPUT = 8;  // small windows run from -4 to 35
 constexpr int LAYOUTS_PER_INPUT = 16;
 
@@ -90,8 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    OtkObject *plot =
-        Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, color_white, color_grey);
+    OtkObject *plot = viewer_plot_make();
     if (plot == nullptr) __builtin_trap();
 
     Reader r{data, size};
@@ -107,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                             y2 = r.raw<float>();
                 if (layouts_left == 0) break;
                 layouts_left--;
-                Otk_Plot_Set_Axes(plot, cx, cy, x1, x2, y1, y2, color_white, color_grey);
+                Otk_Plot_Set_Axes(plot, cx, cy, x1, x2, y1, y2, viewer_label_color,
+                                  viewer_grid_color);
                 segments = 0;
                 break;
             }
@@ -133,14 +133,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                     ys[i] = r.raw<float>();
                 }
                 if (kind == 1) {
-                    Otk_Plot_Data(plot, asked, xs.get(), ys.get(), color_red);
+                    Otk_Plot_Data(plot, asked, xs.get(), ys.get(), viewer_trace_color);
                     segments += n;
                 } else {
                     const int cx = tick_count(r), cy = tick_count(r);
                     if (layouts_left == 0) break;
                     layouts_left--;
-                    Otk_Plot_Data_AutoScaled(plot, asked, xs.get(), ys.get(), cx, cy, color_red,
-                                             color_white, color_grey);
+                    Otk_Plot_Data_AutoScaled(plot, asked, xs.get(), ys.get(), cx, cy,
+                                             viewer_trace_color, viewer_label_color,
+                                             viewer_grid_color);
                     segments = n;
                 }
                 break;
@@ -151,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 const float ymin = r.raw<float>(), ymax = r.raw<float>();
                 if (layouts_left == 0) break;
                 layouts_left--;
-                Otk_StripChart_Init(plot, window, ymin, ymax, color_white, color_grey, color_red);
+                Otk_StripChart_Init(plot, window, ymin, ymax, viewer_label_color, viewer_grid_color,
+                                    viewer_trace_color);
                 segments = 0;
                 break;
             }

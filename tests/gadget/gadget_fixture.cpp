@@ -1,11 +1,15 @@
 #include "gadget_fixture.h"
 
+#include "viewer_plot.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
 
-const OtkColor color_yellow{1, 1, 0}, color_black{0, 0, 0}, color_white{1, 1, 1},
-    color_grey{0.25f, 0.25f, 0.25f}, color_red{1, 0, 0};
+// The viewer's colours, under the names the tests know them by.
+const OtkColor color_yellow = viewer_frame_color, color_black = viewer_panel_color,
+               color_white = viewer_label_color, color_grey = viewer_grid_color,
+               color_red = viewer_trace_color;
 
 static bool same_colour(OtkColor a, OtkColor b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
@@ -80,8 +84,7 @@ float plot_width(const OtkObject *plot) { return plot->right - plot->left; }
 float plot_height(const OtkObject *plot) { return plot->bottom - plot->top; }
 
 void PlotTest::SetUp() {
-    plot = Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, color_yellow,
-                         color_black);
+    plot = viewer_plot_make();
     ASSERT_NE(plot, nullptr);
 }
 
