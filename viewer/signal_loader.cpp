@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "my_assert.h"
+#include "wavescope_assert.h"
 
 namespace {
 AllocHook store_memory;
@@ -58,7 +58,8 @@ void store_add(Store &s, float v) {
         void *grown = nullptr;
         if (s.capacity <= INT_MAX / 2)
             grown = store_alloc(s.values, size_t(s.capacity) * 2 * sizeof(float));
-        my_assert(grown != nullptr, "load_signal", 108, "wavescope");
+        my_assert(grown != nullptr, "load_signal", WAVESCOPE_LINE_STORE_GROWTH,
+                  WAVESCOPE_UNIT_LOADER);
         s.values = static_cast<float *>(grown);
         s.capacity *= 2;
     }
@@ -70,7 +71,7 @@ void store_add(Store &s, float v) {
 float *load_signal_from(SignalReadFn read_fn, void *source, int *count) {
     Store s{static_cast<float *>(store_alloc(nullptr, STORE_FIRST_CAPACITY * sizeof(float))), 0,
             STORE_FIRST_CAPACITY};
-    my_assert(s.values != nullptr, "load_signal", 104, "wavescope");
+    my_assert(s.values != nullptr, "load_signal", WAVESCOPE_LINE_STORE, WAVESCOPE_UNIT_LOADER);
 
     // Line structure plays no part: the scanner sees one stream of bytes.
     // The first run that is not a number rejects the whole text; so does a

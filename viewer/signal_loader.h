@@ -17,7 +17,7 @@ enum { WAVESCOPE_EXIT_REJECTED = 101 };
 // nullptr when the text was rejected: a token that is not a number, or a
 // read error. Writes "DEBUG: Loaded signal size: %d" and, on rejection, one
 // "ERROR: " line to standard error. A failed allocation ends the process
-// through my_assert (lines 104 and 108). The values, the verdict and the
+// through my_assert (wavescope_assert.h). The values, the verdict and the
 // count it stopped after are those of a loop of fscanf(in, "%f", ...), but
 // the text is read in large blocks through fread; a stream already at its
 // end is not read. One text is loaded at a time.

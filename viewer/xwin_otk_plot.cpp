@@ -4,15 +4,15 @@
 // State: `initialized` is set by xwin_init and never cleared; `plot` is the
 // current plot, replaced by every xwin_set_plot and removed by xwin_close;
 // the frame counts only grow.
-// Each operation but xwin_redraw checks that the order of calls is right;
-// the line numbers of these checks are fixed parts of their messages.
+// Each operation but xwin_redraw checks that the order of calls is right
+// (its assertion points are in wavescope_assert.h).
 #include "xwin_otk_plot.h"
 
 #include <cstdlib>
 
-#include "my_assert.h"
 #include "otk.h"
 #include "viewer_plot.h"
+#include "wavescope_assert.h"
 
 static unsigned char initialized = 0;
 static OtkObject *plot = nullptr;
@@ -20,7 +20,7 @@ static long frames_drawn = 0;
 static long frames_repainted = 0;
 
 void xwin_init(void) {
-    my_assert(initialized == 0, "xwin_init", 43, "xwin_otk_plot");
+    my_assert(initialized == 0, "xwin_init", WAVESCOPE_LINE_INIT, WAVESCOPE_UNIT_WRAPPER);
     initialized = 1;
     OtkInitWindow(640, 480, 0, nullptr);
     OtkMakeButton(OtkOuterWindow, " Exit ", quit, nullptr, 45, 95, 10, 4);
@@ -28,19 +28,20 @@ void xwin_init(void) {
 }
 
 void xwin_close(void) {
-    my_assert(initialized == 1, "xwin_close", 53, "xwin_otk_plot");
+    my_assert(initialized == 1, "xwin_close", WAVESCOPE_LINE_CLOSE, WAVESCOPE_UNIT_WRAPPER);
     Otk_RemoveObject(plot);
 }
 
 void xwin_set_plot(int count, float ymin, float ymax) {
-    my_assert(initialized == 1, "xwin_set_plot", 60, "xwin_otk_plot");
+    my_assert(initialized == 1, "xwin_set_plot", WAVESCOPE_LINE_SET_PLOT, WAVESCOPE_UNIT_WRAPPER);
     Otk_RemoveObject(plot);
     plot = viewer_plot_make();
     viewer_plot_set_ranges(plot, count, ymin, ymax);
 }
 
 int xwin_redraw_plot(int count, const float *x, const float *y) {
-    my_assert(initialized == 1, "xwin_redraw_plot", 69, "xwin_otk_plot");
+    my_assert(initialized == 1, "xwin_redraw_plot", WAVESCOPE_LINE_REDRAW_PLOT,
+              WAVESCOPE_UNIT_WRAPPER);
     viewer_plot_trace(plot, count, x, y);
     Otk_ReDraw_Display();
     const int update = OtkUpdateCheck();

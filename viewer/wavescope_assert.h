@@ -1,0 +1,22 @@
+// wavescope_assert.h - the viewer's assertion points: the units and lines
+// that its my_assert messages name ("ERROR: my_assert FAIL: load_signal()
+// line 108 in wavescope"). They are fixed numbers that users and scripts may
+// match on; they do not follow the layout of the source files.
+#ifndef WAVESCOPE_ASSERT_H
+#define WAVESCOPE_ASSERT_H
+
+#include "my_assert.h"
+
+#define WAVESCOPE_UNIT_LOADER "wavescope"
+#define WAVESCOPE_UNIT_WRAPPER "xwin_otk_plot"
+
+enum WavescopeAssertLine {
+    WAVESCOPE_LINE_STORE = 104,         // load_signal: the first store could be allocated
+    WAVESCOPE_LINE_STORE_GROWTH = 108,  // load_signal: the store could grow (at most 2^30 values)
+    WAVESCOPE_LINE_INIT = 43,           // xwin_init: not called before
+    WAVESCOPE_LINE_CLOSE = 53,          // xwin_close: after xwin_init
+    WAVESCOPE_LINE_SET_PLOT = 60,       // xwin_set_plot: after xwin_init
+    WAVESCOPE_LINE_REDRAW_PLOT = 69,    // xwin_redraw_plot: after xwin_init
+};
+
+#endif  // WAVESCOPE_ASSERT_H
