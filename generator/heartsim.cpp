@@ -33,7 +33,7 @@ HeartsimAction scan_arguments(int argc, const char *const *argv,
 
 // ---- 2. Help -------------------------------------------------------------
 void write_help(FILE *out, const char *program_name) noexcept {
-    std::fprintf(out, "Program to generate pseudo random ECG signal ver. %s\n", "0.8");
+    std::fprintf(out, "Program to generate pseudo random ECG signal ver. %s\n", HEARTSIM_VERSION);
     std::fprintf(out, "Version $Id: heartsim 809 2022-02-20 21:21:56Z devel $\n");
     std::fprintf(out, "Usage:\n");
     std::fprintf(out, "%s [-h] [-v] [-r] [-f fname]\n", program_name);

@@ -94,14 +94,14 @@ changelog_version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 [ "$changelog_version" = "$version" ] || fail "debian/changelog says $changelog_version, project() $version"
 [ "$(field Package)" = ecg-tools ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
-# Two texts still write the version out by hand: the manual pages' headers
-# and heartsim's help. They must follow the changelog.
+# The manual pages' headers and heartsim's help are given the version by the
+# build; they must name the changelog's.
 for page in heartsim wavescope; do
   gzip -dc "$unpacked/usr/share/man/man1/$page.1.gz" | grep -Eq "^\.TH .* \"[^\"]* ${version//./\\.}\"" \
-    || fail "the .TH line of $page.1 does not name version $version (man/$page.1)"
+    || fail "the .TH line of $page.1 does not name version $version (man/CMakeLists.txt)"
 done
 "$unpacked/usr/bin/heartsim" -h 2>&1 | grep -q "ver\. $version\$" \
-  || fail "heartsim -h does not name version $version (generator/heartsim.cpp)"
+  || fail "heartsim -h does not name version $version (generator/CMakeLists.txt)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' || fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Description)" ] || fail "no Description"
