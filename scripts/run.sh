@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds both programs and runs
+# The main job: installs what building and running the two programs needs
+# and this machine lacks (scripts/setup.sh run; the test command installs
+# the rest), builds the two programs alone (the preset "run", in build-run/,
+# with no tests and no benchmarks) and runs
 #   heartsim | wavescope
 # With a display the window simply shows (until its last frame, or Exit).
 # Without one, the pipeline runs on a private virtual X server; after the
@@ -9,10 +12,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-scripts/setup.sh
-scripts/build.sh build
-heartsim=build/generator/heartsim
-wavescope=build/viewer/wavescope
+scripts/setup.sh run
+cmake --preset run >/dev/null
+cmake --build --preset run -j"$(nproc)"
+heartsim=build-run/generator/heartsim
+wavescope=build-run/viewer/wavescope
 
 if [ -n "${DISPLAY:-}" ]; then
   "$heartsim" | "$wavescope"
@@ -21,24 +25,21 @@ fi
 
 png=${1:-out/wavescope.png}
 mkdir -p "$(dirname "$png")"
-xvfb_pid="" view_pid=""
+. scripts/xvfb.sh
+view_pid=""
 cleanup() {
   set +e
   if [ -n "$view_pid" ]; then kill "$view_pid" 2>/dev/null; wait "$view_pid" 2>/dev/null; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+  xvfb_stop
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# The server writes its display number once it accepts clients.
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp -noreset 2>/dev/null; }
-xvfb_pid=$XVFB_PID
-num=""
-if ! read -r -t 30 num <&"${XVFB[0]}" || [ -z "$num" ]; then
+# A screen of the window's size: the screenshot is the window alone.
+if ! xvfb_start 640x480x24; then
   echo "run: the virtual X server did not start" >&2
   exit 1
 fi
-export DISPLAY=":$num"
 echo "run: no display; running heartsim | wavescope on the virtual display $DISPLAY"
 
 "$heartsim" | "$wavescope" &

@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever the build and the tests need and this
-# machine lacks. Uses sudo when not run as root. Safe to run again; says
-# nothing when everything is there.
+# Installs, with apt-get, what this machine lacks of one of two sets:
+#   scripts/setup.sh run    building and running the two programs (the main
+#                           job, scripts/run.sh): compilers, CMake, the X11,
+#                           GL, font libraries, and the virtual X server and
+#                           screenshot tools for a machine without a display
+#   scripts/setup.sh [test] that and everything the tests, benchmarks,
+#                           package checks, linters and fuzzers need
+# Uses sudo when not run as root. Safe to run again; says nothing when
+# everything is there.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libgl-dev libglu1-mesa-dev libxmu-dev libxtst-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libgl1-mesa-dri xvfb xauth x11-utils xdotool imagemagick
-  faketime valgrind cppcheck clang clang-tidy
+run_packages=(
+  build-essential cmake
+  libx11-dev libgl-dev libglu1-mesa-dev libxmu-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core libgl1-mesa-dri
+  xvfb xauth x11-utils imagemagick  # no display: the virtual server, the window finder, import
+)
+test_packages=(
+  pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
+  xdotool faketime valgrind cppcheck clang clang-tidy
   dpkg-dev file mesa-utils
   lintian man-db diffoscope-minimal ninja-build  # the package's checks
 )
+
+set_name=${1:-test}
+case $set_name in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [run|test]" >&2; exit 2 ;;
+esac
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
@@ -34,6 +50,8 @@ install() {
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 [ ${#missing[@]} -eq 0 ] || install "${missing[@]}"
+
+[ "$set_name" = test ] || exit 0
 
 # libFuzzer's runtime belongs to the installed clang: some releases ship it
 # with clang itself, later ones in libclang-rt-N-dev for clang's major

@@ -3,9 +3,10 @@
 // small tick labels, titles, a turned title, an Exit button) is painted
 // and the window saved as a PPM picture.
 //
-//   otk_gui_showcase [picture.ppm]    (default: otk_gui_showcase.ppm)
+//   otk_gui_showcase [picture.ppm]
 //
-// Convert it to look at it, e.g. `convert otk_gui_showcase.ppm x.png`.
+// (default: pictures/otk_gui_showcase.ppm beside the program). Convert it
+// to look at it, e.g. `convert pictures/otk_gui_showcase.ppm x.png`.
 #include "otk.h"
 #include "platform_seam.h"
 #include "child_process.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 static void do_nothing(void *) {}
 
@@ -48,7 +50,8 @@ static void build(void) {
 }
 
 int main(int argc, char **argv) {
-    const char *path = argc > 1 ? argv[1] : "otk_gui_showcase.ppm";
+    const std::string own = picture_path("otk_gui_showcase.ppm");
+    const char *path = argc > 1 ? argv[1] : own.c_str();
     XvfbServer server(640, 480);
     if (!server.ok()) {
         fprintf(stderr, "showcase: %s\n", server.error().c_str());

@@ -101,7 +101,7 @@ TEST_F(Kit, WindowIs640By480AndShowsPanelLineAndBoxWhereTheyBelong) {
 
     ScreenShot s = shot_when([](const ScreenShot &s) { return near(s.at(224, 168), 0, 0, 255); });
     ASSERT_EQ(s.width, 640);
-    write_ppm(s, "otk_gui_kit_scene.ppm");
+    write_ppm(s, picture_path("otk_gui_kit_scene.ppm"));
     // Panel: x 64..384, y 48..288 pixels; its inside is its colour.
     EXPECT_TRUE(pixel_is(s, 224, 168, 0, 0, 255));
     EXPECT_TRUE(pixel_is(s, 80, 64, 0, 0, 255));

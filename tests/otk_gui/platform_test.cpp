@@ -112,7 +112,7 @@ class Platform : public ::testing::Test {
         otk_x11_platform.show();
         XSync(otk_x11.display, False);
         if (!take_screenshot(test_server().display(), s, otk_x11.window)) return false;
-        write_ppm(s, ppm);
+        write_ppm(s, picture_path(ppm));
         return true;
     }
     Display *peer = nullptr;

@@ -10,7 +10,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +95,19 @@ bool write_ppm(const ScreenShot &shot, const std::string &path) {
     fprintf(f, "P6\n%d %d\n255\n", shot.width, shot.height);
     size_t n = fwrite(shot.rgb.data(), 1, shot.rgb.size(), f);
     return fclose(f) == 0 && n == shot.rgb.size();
+}
+
+std::string picture_path(const std::string &name) {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "";
+    std::string dir(exe, size_t(n));
+    const size_t slash = dir.rfind('/');
+    if (slash == std::string::npos) return "";
+    dir.resize(slash);
+    dir += "/pictures";
+    if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return "";
+    return dir + "/" + name;
 }
 
 bool rgb_near(const uint8_t *px, int r, int g, int b, int tol) {

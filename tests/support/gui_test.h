@@ -30,6 +30,11 @@ struct ScreenShot {
 bool take_screenshot(const std::string &display, ScreenShot &out, unsigned long window = 0);
 // Writes a binary PPM (convert it to PNG to look at it).
 bool write_ppm(const ScreenShot &shot, const std::string &path);
+// Where a test program keeps the pictures it writes for a person to look
+// at: `name` in the folder pictures/ beside the program in its build folder
+// (made when missing), never the current folder, so that a run from the
+// source tree leaves nothing in it. "" when the folder cannot be made.
+std::string picture_path(const std::string &name);
 
 // Whether each of the pixel's red, green and blue lies within `tol` of r, g, b.
 bool rgb_near(const uint8_t *px, int r, int g, int b, int tol);

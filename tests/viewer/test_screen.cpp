@@ -95,7 +95,7 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
     ASSERT_TRUE(take_screenshot(test_server().display(), s, w.id));
     ASSERT_EQ(s.width, 640);
     ASSERT_EQ(s.height, 480);
-    write_ppm(s, "viewer_one_frame.ppm");  // in the test's working folder, to look at
+    write_ppm(s, picture_path("viewer_one_frame.ppm"));  // to look at
 
     // The data area: x 21..96, y 5..84 of the panel.
     const double left = px(21), right = px(96), top = py(5), bottom = py(84);

@@ -1,7 +1,0 @@
-#!/usr/bin/env bash
-# Configures and builds one build folder: scripts/build.sh DIR [cmake options...]
-set -euo pipefail
-dir=$1; shift
-root=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$dir" -j"$(nproc)"
