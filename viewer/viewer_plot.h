@@ -7,11 +7,11 @@
 
 #include "otk.h"
 
-inline constexpr OtkColor viewer_frame_color{1, 1, 0};  // frame box and titles
-inline constexpr OtkColor viewer_panel_color{0, 0, 0};
-inline constexpr OtkColor viewer_label_color{1, 1, 1};  // tick labels
-inline constexpr OtkColor viewer_grid_color{0.25f, 0.25f, 0.25f};
-inline constexpr OtkColor viewer_trace_color{1, 0, 0};
+inline const OtkColor viewer_frame_color{1, 1, 0};  // frame box and titles
+inline const OtkColor viewer_panel_color{0, 0, 0};
+inline const OtkColor viewer_label_color{1, 1, 1};  // tick labels
+inline const OtkColor viewer_grid_color{0.25f, 0.25f, 0.25f};
+inline const OtkColor viewer_trace_color{1, 0, 0};
 
 // A new plot under OtkOuterWindow: "Time step" across, "Value" up, from
 // (2, 4) percent of the window, 96 x 90 of it.

@@ -146,6 +146,11 @@ Sampled sampled(const OtkDrawList &l, const OtkDrawLabel &label) {
     const int x1 = int(std::lround(q[2].u * float(s))), y1 = int(std::lround(q[2].v * float(s)));
     EXPECT_EQ(x1 - x0, int(q[2].x - q[0].x)) << "one texel a pixel";
     EXPECT_EQ(y1 - y0, int(q[2].y - q[0].y));
+    // Every corner of both triangles samples the texel of its own pixel.
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(int(std::lround(q[i].u * float(s))) - x0, int(q[i].x - q[0].x)) << "corner " << i;
+        EXPECT_EQ(int(std::lround(q[i].v * float(s))) - y0, int(q[i].y - q[0].y)) << "corner " << i;
+    }
     Sampled out;
     for (int y = y0 - 1; y <= y1; ++y)
         for (int x = x0 - 1; x <= x1; ++x) {
