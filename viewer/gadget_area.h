@@ -25,16 +25,16 @@ constexpr float GADGET_AREA_MIDDLE_Y = (GADGET_AREA_TOP + GADGET_AREA_BOTTOM) / 
 // or in double where they overflow a float); computed in double and rounded
 // once.
 inline float gadget_area_x(double offset, double span) {
-    constexpr double left = GADGET_AREA_LEFT;
-    constexpr double width = static_cast<double>(GADGET_AREA_RIGHT) - GADGET_AREA_LEFT;
+    const double left = GADGET_AREA_LEFT;
+    const double width = static_cast<double>(GADGET_AREA_RIGHT) - GADGET_AREA_LEFT;
     return static_cast<float>(left + offset * width / span);
 }
 
 // Where a value lies down: `offset` is its distance below the axis's high
 // bound, `span` the axis's span; as gadget_area_x.
 inline float gadget_area_y(double offset, double span) {
-    constexpr double top = GADGET_AREA_TOP;
-    constexpr double height = static_cast<double>(GADGET_AREA_BOTTOM) - GADGET_AREA_TOP;
+    const double top = GADGET_AREA_TOP;
+    const double height = static_cast<double>(GADGET_AREA_BOTTOM) - GADGET_AREA_TOP;
     return static_cast<float>(top + offset * height / span);
 }
 

@@ -75,7 +75,7 @@ void cover_triangle(const double *x, const double *y, int width, int height, uin
 }  // namespace
 
 bool otk_label_rasterize(const OtkVertex *v, uint32_t count, double ox0, double oy0,
-                         OtkLabelRaster &p) {
+                         OtkLabelRaster &out) {
     double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
     for (uint32_t i = 0; i < count; ++i) {
         min_x = std::fmin(min_x, double(v[i].x) - ox0);
@@ -89,25 +89,25 @@ bool otk_label_rasterize(const OtkVertex *v, uint32_t count, double ox0, double 
     // One too wide or too tall for the largest atlas would never be painted.
     const double side_max = OTK_ATLAS_SIDE_MAX - 2 * OTK_ATLAS_BORDER;
     if (!(w * h <= double(MAX_IMAGE_PIXELS)) || w > side_max || h > side_max) return false;
-    p.dx = int(x0);
-    p.dy = int(y0);
-    p.width = int(w);
-    p.height = int(h);
-    p.coverage.assign(size_t(p.width) * size_t(p.height), 0);
+    out.dx = int(x0);
+    out.dy = int(y0);
+    out.width = int(w);
+    out.height = int(h);
+    out.coverage.assign(size_t(out.width) * size_t(out.height), 0);
     for (uint32_t i = 0; i + 3 <= count; i += 3) {
         double x[3], y[3];
         for (int k = 0; k < 3; ++k) {
             x[k] = double(v[i + k].x) - ox0 - x0;
             y[k] = double(v[i + k].y) - oy0 - y0;
         }
-        cover_triangle(x, y, p.width, p.height, p.coverage.data());
+        cover_triangle(x, y, out.width, out.height, out.coverage.data());
     }
-    for (uint8_t &c : p.coverage) c = uint8_t((unsigned(c) * 255 + SAMPLES / 2) / SAMPLES);
+    for (uint8_t &c : out.coverage) c = uint8_t((unsigned(c) * 255 + SAMPLES / 2) / SAMPLES);
     // The triangles, for a painter that cannot use the atlas.
-    p.triangles.resize(size_t(count / 3 * 3) * 2);
+    out.triangles.resize(size_t(count / 3 * 3) * 2);
     for (uint32_t i = 0; i < count / 3 * 3; ++i) {
-        p.triangles[2 * i] = float(double(v[i].x) - ox0 - x0);
-        p.triangles[2 * i + 1] = float(double(v[i].y) - oy0 - y0);
+        out.triangles[2 * i] = float(double(v[i].x) - ox0 - x0);
+        out.triangles[2 * i + 1] = float(double(v[i].y) - oy0 - y0);
     }
     return true;
 }
