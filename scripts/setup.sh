@@ -11,13 +11,13 @@
 set -euo pipefail
 
 run_packages=(
-  build-essential cmake
+  build-essential cmake pkg-config
   libx11-dev libgl-dev libglu1-mesa-dev libxmu-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libgl1-mesa-dri
   xvfb xauth x11-utils imagemagick  # no display: the virtual server, the window finder, import
 )
 test_packages=(
-  pkg-config git
+  git
   libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
   xdotool faketime valgrind cppcheck clang clang-tidy
   dpkg-dev file mesa-utils
