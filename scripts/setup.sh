@@ -13,6 +13,7 @@ packages=(
   faketime valgrind cppcheck clang clang-tidy
   dpkg-dev file mesa-utils
   lintian man-db diffoscope-minimal ninja-build  # the package's checks
+  xserver-xephyr openbox i3-wm  # the window tests' sessions: a nested server, two window managers
 )
 
 sudo=""
