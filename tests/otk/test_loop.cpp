@@ -226,33 +226,46 @@ TEST_F(Loop, AStallOfTheDisplayDoesNotHoldBackTheRepaints) {
     EXPECT_NEAR(count_in(stall_end + 2, stall_end + 3), usual, 2);
 }
 
-// Damage is repaired within the damage interval although the budget asks
-// for seconds between repaints (software GL at 90 ms a repaint), and a
-// storm of exposes (one at every check) repaints no more often than that.
+// Damage (an expose, a new size) is repaired within the damage interval
+// although the budget asks for seconds between repaints (software GL at
+// 90 ms a repaint); once repaired, the budget holds again; and a storm of
+// exposes (one at every check) repaints no more often than that.
 TEST_F(Loop, DamageIsRepairedWithinTheDamageIntervalWhateverTheBudget) {
     rec.present_cost = 0.09;
-    auto frame = [](bool expose) {
-        if (expose) rec.events = [] { otk_event_expose(); };
+    auto frame = [](const std::function<void()> &event) {
+        rec.events = event;
         Otk_ReDraw_Display();
         const double t = rec.clock;
         const bool repainted = OtkUpdateCheck() == 1;
         rec.clock += 0.005;
         return repainted ? t : -1.0;
     };
-    for (int f = 0; f < 400; ++f) frame(false);  // two seconds: the budget holds
+    auto repaints_in = [&](double seconds) {
+        int n = 0;
+        for (const double end = rec.clock + seconds; rec.clock < end;) n += frame(nullptr) >= 0;
+        return n;
+    };
+    repaints_in(2);  // the costs are known: the budget holds
     ASSERT_GT(otk_repaint_interval_now(), 1.0);
-    // One expose, after the budget's wait has begun.
-    for (int f = 0; f < 40; ++f) frame(false);
-    const double exposed = rec.clock;
-    double repaired = -1;
-    for (int f = 0; f < 40 && repaired < 0; ++f) repaired = frame(f == 0);
-    ASSERT_GE(repaired, 0) << "the exposed window was not repainted";
-    EXPECT_LE(repaired - exposed, OTK_DAMAGE_INTERVAL + 1e-9);
+    const std::function<void()> damage[] = {
+        [] { otk_event_expose(); },
+        [] { otk_event_resize(600, 400); },
+        [] { otk_event_resize(640, 480); },
+    };
+    for (const auto &event : damage) {
+        EXPECT_EQ(repaints_in(0.2), 0);  // the budget's wait has begun
+        const double at = rec.clock;
+        double repaired = frame(event);
+        while (repaired < 0 && rec.clock < at + 1) repaired = frame(nullptr);
+        ASSERT_GE(repaired, 0) << "the damage was not repaired";
+        EXPECT_LE(repaired - at, OTK_DAMAGE_INTERVAL + 1e-9);
+        EXPECT_EQ(repaints_in(1.0), 0) << "repaired, the window waits out the budget again";
+    }
     // The storm: two seconds of exposes.
     std::vector<double> starts;
     const double storm_end = rec.clock + 2;
     while (rec.clock < storm_end)
-        if (const double t = frame(true); t >= 0) starts.push_back(t);
+        if (const double t = frame([] { otk_event_expose(); }); t >= 0) starts.push_back(t);
     ASSERT_GE(starts.size(), 2u);
     for (size_t k = 1; k < starts.size(); ++k) {
         SCOPED_TRACE(k);
