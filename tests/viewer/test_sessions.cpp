@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "child_process.h"
 #include "gui_test.h"
 #include "xvfb_server.h"
@@ -299,6 +301,15 @@ TEST(Session, indirect_context_that_does_not_work) {
         ASSERT_TRUE(session.ok()) << session.error();
         ChildOptions opt;
         opt.env = {"DISPLAY=" + session.display(), "LIBGL_ALWAYS_INDIRECT=1"};
+        // While it makes the context, the system's GLX library reads the
+        // server's empty version string with strtol, and that string has
+        // no terminating zero: the strict string checks of the sanitizer
+        // stop the run there, inside the library, before the kit can look.
+        if (UNDER_ADDRESS_SANITIZER) {
+            const char *asan = getenv("ASAN_OPTIONS");
+            opt.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                              ":strict_string_checks=0");
+        }
         opt.timeout_s = 30;
         ChildResult r = run_child({program_path, steady_signal()}, opt);
         ASSERT_FALSE(r.timed_out) << "the run went on with a context that cannot draw";
@@ -308,6 +319,72 @@ TEST(Session, indirect_context_that_does_not_work) {
                   "Error: GLX: the rendering context does not work (it names no OpenGL version "
                   "or renderer).\n");
     }
+}
+
+// Another window passing over the viewer's with a slow renderer (softpipe:
+// the budget asks for seconds between repaints): the part it covered is
+// painted again at once, not when the budget's wait is over.
+TEST(Session, softpipe_repairs_an_exposed_window_at_once) {
+    const SessionKind &kind = kind_named("softpipe");
+    Session session(kind);
+    ASSERT_TRUE(session.ok()) << session.error();
+    FoundWindow w;
+    std::unique_ptr<Child> run = session.start_viewer(&w);
+    ASSERT_NE(w.id, 0u) << "no window: " << run->err_so_far();
+    ScreenShot before;
+    ASSERT_TRUE(steady_picture(session.display(), w.id, before));
+
+    Display *peer = XOpenDisplay(session.display().c_str());
+    ASSERT_NE(peer, nullptr);
+    XSetWindowAttributes wa = {};
+    wa.override_redirect = True;
+    wa.background_pixel = WhitePixel(peer, DefaultScreen(peer));
+    const Window cover = XCreateWindow(peer, DefaultRootWindow(peer), w.x + 100, w.y + 100, 200,
+                                       150, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &wa);
+    // What the screen shows where the window is (a picture of the window
+    // itself would show its own contents, covered or not).
+    ScreenShot screen, s;
+    const auto window_on_screen = [&] {
+        if (!take_screenshot(session.display(), screen) || screen.width < w.x + 640 ||
+            screen.height < w.y + 480)
+            return false;
+        s.width = 640;
+        s.height = 480;
+        s.rgb.resize(640 * 480 * 3);
+        for (int y = 0; y < 480; ++y)
+            std::copy_n(screen.at(w.x, w.y + y), 640 * 3, &s.rgb[size_t(y) * 640 * 3]);
+        return true;
+    };
+    // Covered and uncovered twice: the second time just after a repair,
+    // when the budget's whole wait is ahead.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        XMapRaised(peer, cover);
+        XSync(peer, False);
+        ASSERT_TRUE(poll_until(
+            [&] { return window_on_screen() && rgb_near(s.at(200, 200), 255, 255, 255, 0); }, 5))
+            << "the cover never showed";
+        XUnmapWindow(peer, cover);
+        XSync(peer, False);
+        const double uncovered = monotonic_seconds();
+        ASSERT_TRUE(poll_until(
+            [&] {
+                return window_on_screen() &&
+                       differing_pixels(s, before, kind.tolerance) <= kind.allowed;
+            },
+            5))
+            << "the covered part stayed wrong";
+        // Ten times the kit's limit, for a busy machine; the budget alone
+        // would have waited seconds.
+        EXPECT_LT(monotonic_seconds() - uncovered, 1.0);
+    }
+    XDestroyWindow(peer, cover);
+    XCloseDisplay(peer);
+    ASSERT_TRUE(session.close(w.id));
+    ChildResult r = run->finish(20);
+    ASSERT_TRUE(r.exited) << child_report(r);
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // A window manager may make the window smaller than it asked for: the
