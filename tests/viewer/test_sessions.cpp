@@ -302,13 +302,12 @@ TEST(Session, indirect_context_that_does_not_work) {
         ChildOptions opt;
         opt.env = {"DISPLAY=" + session.display(), "LIBGL_ALWAYS_INDIRECT=1"};
         // While it makes the context, the system's GLX library reads the
-        // server's empty version string with strtol, and that string has
-        // no terminating zero: the strict string checks of the sanitizer
-        // stop the run there, inside the library, before the kit can look.
+        // server's empty version string with strtol past its one byte: the
+        // sanitizer's checks of the C library's string functions would stop
+        // the run there, inside the library, before the kit can look.
         if (UNDER_ADDRESS_SANITIZER) {
             const char *asan = getenv("ASAN_OPTIONS");
-            opt.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
-                              ":strict_string_checks=0");
+            opt.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":replace_str=0");
         }
         opt.timeout_s = 30;
         ChildResult r = run_child({program_path, steady_signal()}, opt);
