@@ -51,7 +51,7 @@ static void note_repaint_cost(double seconds) {
     otk_kit.recent_costs[otk_kit.recent_count % OTK_RECENT_COSTS] = seconds;
     ++otk_kit.recent_count;
     const int n = otk_kit.recent_count < OTK_RECENT_COSTS ? otk_kit.recent_count : OTK_RECENT_COSTS;
-    double sorted[OTK_RECENT_COSTS];
+    double sorted[OTK_RECENT_COSTS] = {};
     for (int i = 0; i < n; ++i) {
         int j = i;
         for (; j > 0 && sorted[j - 1] > otk_kit.recent_costs[i]; --j) sorted[j] = sorted[j - 1];
