@@ -22,6 +22,7 @@ test_packages=(
   xdotool faketime valgrind cppcheck clang clang-tidy
   dpkg-dev file mesa-utils
   lintian man-db diffoscope-minimal ninja-build  # the package's checks
+  xserver-xephyr openbox i3-wm  # the window tests' sessions: a nested server, two window managers
 )
 
 set_name=${1:-test}

@@ -20,6 +20,9 @@
 // 1. Process-wide state
 // ---------------------------------------------------------------------------
 
+// How many repaints the budget's cost is taken from.
+constexpr int OTK_RECENT_COSTS = 5;
+
 struct OtkKitState {
     const OtkPlatform *platform = nullptr;  // set once the window is open
     int initial_width = 0, initial_height = 0;
@@ -27,12 +30,18 @@ struct OtkKitState {
     bool mapped = false;        // the first OtkUpdateCheck has run
     bool painted = false;       // at least one repaint since mapping
     bool repaint_requested = false;
+    bool damaged = false;        // part of the window shows no longer what it should
     double pace_due = 0.0;       // the pace allows the next repaint from here
-    double paint_end = 0.0;      // the previous repaint ended here
+    double paint_start = 0.0;    // the previous repaint began here
+    double paint_end = 0.0;      // and ended here
     bool frame_pending = false;  // submitted, not yet shown
     double pending_cost = 0.0;   // what its repaint has cost so far
     int repaints = 0;            // repaints since mapping
-    double repaint_cost = 0.0;   // smoothed seconds per repaint
+    // What the last few repaints cost, oldest overwritten first, and the
+    // cost the budget goes by: their median.
+    double recent_costs[OTK_RECENT_COSTS] = {};
+    int recent_count = 0;
+    double repaint_cost = 0.0;
     bool display_lost = false;
     OtkDrawList list;  // reused frame after frame
 };

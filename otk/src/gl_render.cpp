@@ -52,6 +52,28 @@ static void learn_drawable_limit(void) {
     otk_x11.max_pixels = COLOUR_BUFFER_LIMIT / COLOUR_BYTES_PER_PIXEL;
 }
 
+bool otk_gl_context_usable(const char *version, const char *renderer, int width, int height) {
+    if (!version || !*version || !renderer || !*renderer) {
+        otk_error(OTK_ERROR_FAILURE,
+                  "GLX: the rendering context does not work (it names no OpenGL version or "
+                  "renderer).");
+        return false;
+    }
+    if (!otk_gl_can_paint(width, height)) {
+        otk_error(OTK_ERROR_FAILURE,
+                  "GLX: the rendering context cannot paint a window of %d x %d pixels (its "
+                  "largest is %d x %d).",
+                  width, height, otk_x11.max_side, otk_x11.max_side);
+        return false;
+    }
+    return true;
+}
+
+bool otk_gl_check_context(int width, int height) {
+    const auto text = [](GLenum name) { return reinterpret_cast<const char *>(glGetString(name)); };
+    return otk_gl_context_usable(text(GL_VERSION), text(GL_RENDERER), width, height);
+}
+
 bool otk_gl_can_paint(int width, int height) {
     return width > 0 && height > 0 && width <= otk_x11.max_side && height <= otk_x11.max_side &&
            double(width) * double(height) <= otk_x11.max_pixels;

@@ -12,14 +12,25 @@
 
 // Thirty repaints a second scroll smoothly; the viewer builds a frame every
 // few milliseconds, so most checks in between only poll for events. But
-// repainting may take at most 3 % of the time: a repaint that costs more
-// than a millisecond (software GL on a big window, say) is followed by a
-// wait of its cost divided by that share, counted from its end, however
-// long that is, so that the caller's own pace never suffers. A repaint's
-// cost is the time it holds the caller: building the list, submitting it,
-// and showing it at the next check.
+// repainting may take at most 3 % of the time: while repaints cost more
+// than a millisecond (software GL on a big window, say), each is followed
+// by a wait of that cost divided by the share, counted from its end,
+// however long that is, so that the caller's own pace never suffers. A
+// repaint's cost is the time it holds the caller: building the list,
+// submitting it, and showing it at the next check.
+//
+// The budget goes by the median cost of the last few repaints. A repaint
+// that held the caller only because the display stalled (another client's
+// grab, a busy link, a stopped server) is one outlier among them and moves
+// nothing; a lasting change of cost is followed within three repaints.
+//
+// Damage (an exposed part of the window, a new size) is not left to the
+// budget: it is repaired by the first check one damage interval after the
+// previous repaint began, or at once when that is past, so that a storm of
+// exposes repaints no more often than that.
 const double OTK_REPAINT_INTERVAL = 1.0 / 30;
 const double OTK_REPAINT_BUDGET = 0.03;
+const double OTK_DAMAGE_INTERVAL = 0.1;
 
 // ---------------------------------------------------------------------------
 // 2. Repaint requests and OtkUpdateCheck
@@ -32,13 +43,22 @@ double otk_repaint_interval_now(void) {
     return wait >= OTK_REPAINT_INTERVAL ? wait : OTK_REPAINT_INTERVAL;  // NaN too
 }
 
-// The cost is smoothed over the last few repaints. The first repaint after
-// mapping is left out: it pays for the renderer's one-time set-up.
+// The median of the recent costs (the lower of the middle two when there
+// are four or two). The first repaint after mapping is left out: it pays
+// for the renderer's one-time set-up.
 static void note_repaint_cost(double seconds) {
     ++otk_kit.repaints;
     if (otk_kit.repaints == 1 || !(seconds >= 0.0)) return;
-    otk_kit.repaint_cost =
-        otk_kit.repaints == 2 ? seconds : 0.75 * otk_kit.repaint_cost + 0.25 * seconds;
+    otk_kit.recent_costs[otk_kit.recent_count % OTK_RECENT_COSTS] = seconds;
+    ++otk_kit.recent_count;
+    const int n = otk_kit.recent_count < OTK_RECENT_COSTS ? otk_kit.recent_count : OTK_RECENT_COSTS;
+    double sorted[OTK_RECENT_COSTS] = {};
+    for (int i = 0; i < n; ++i) {
+        int j = i;
+        for (; j > 0 && sorted[j - 1] > otk_kit.recent_costs[i]; --j) sorted[j] = sorted[j - 1];
+        sorted[j] = otk_kit.recent_costs[i];
+    }
+    otk_kit.repaint_cost = sorted[(n - 1) / 2];
 }
 
 // The pace keeps its own schedule: a repaint is due one interval after the
@@ -52,7 +72,9 @@ static void keep_pace(double start) {
 
 static bool repaint_due(double t) {
     if (!otk_kit.painted) return true;  // the first check always repaints
-    if (!otk_kit.repaint_requested || t < otk_kit.pace_due) return false;
+    if (!otk_kit.repaint_requested) return false;
+    if (otk_kit.damaged && !(t - otk_kit.paint_start < OTK_DAMAGE_INTERVAL)) return true;
+    if (t < otk_kit.pace_due) return false;
     const double budget_wait = otk_kit.repaint_cost / OTK_REPAINT_BUDGET;
     return !(t - otk_kit.paint_end < budget_wait);
 }
@@ -90,9 +112,11 @@ int OtkUpdateCheck(void) {
     otk_kit.pending_cost = end - t;
     if (!otk_kit.painted) otk_kit.pace_due = t;
     keep_pace(t);
+    otk_kit.paint_start = t;
     otk_kit.paint_end = end;
     otk_kit.painted = true;
     otk_kit.repaint_requested = false;
+    otk_kit.damaged = false;
     return 1;
 }
 
@@ -127,9 +151,13 @@ void otk_event_resize(int width, int height) {
     otk_kit.width = width;
     otk_kit.height = height;
     otk_kit.repaint_requested = true;
+    otk_kit.damaged = true;
 }
 
-void otk_event_expose(void) { otk_kit.repaint_requested = true; }
+void otk_event_expose(void) {
+    otk_kit.repaint_requested = true;
+    otk_kit.damaged = true;
+}
 
 void otk_event_close(void) {
     fflush(stdout);
@@ -150,10 +178,13 @@ void otk_test_reset_loop(void) {
     otk_kit.mapped = false;
     otk_kit.painted = false;
     otk_kit.repaint_requested = false;
+    otk_kit.damaged = false;
     otk_kit.pace_due = 0.0;
+    otk_kit.paint_start = 0.0;
     otk_kit.paint_end = 0.0;
     otk_kit.frame_pending = false;
     otk_kit.pending_cost = 0.0;
     otk_kit.repaints = 0;
+    otk_kit.recent_count = 0;
     otk_kit.repaint_cost = 0.0;
 }

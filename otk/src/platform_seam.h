@@ -250,9 +250,13 @@ bool otk_build_draw_list(OtkDrawList &list);
 extern const double OTK_REPAINT_INTERVAL;
 // The share of the time repainting may take.
 extern const double OTK_REPAINT_BUDGET;
+// Damage to the window is repaired this long after the previous repaint
+// began at the latest, whatever the budget asks; no sooner while it lasts.
+extern const double OTK_DAMAGE_INTERVAL;
 // The time the kit waits now between two repaints: the pace, or longer
-// when a repaint costs more than the budget allows; then it is counted
-// from the end of the previous repaint and has no upper bound.
+// when repaints cost more than the budget allows (the median of the last
+// few costs); then it is counted from the end of the previous repaint and
+// has no upper bound. Damage is repaired sooner (OTK_DAMAGE_INTERVAL).
 double otk_repaint_interval_now(void);
 
 #endif  // OTK_PLATFORM_SEAM_H

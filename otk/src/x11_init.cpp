@@ -105,6 +105,10 @@ static bool x11_open(int width, int height) {
         return false;
     }
     otk_gl_setup();
+    if (!otk_gl_check_context(width, height)) {
+        x11_close();
+        return false;
+    }
     return true;
 }
 

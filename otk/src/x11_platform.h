@@ -119,8 +119,16 @@ void otk_glx_destroy_context(void);
 // 6. Renderer
 // ---------------------------------------------------------------------------
 
-// Sets the fixed GL state once, after the context is current.
+// Sets the fixed GL state once, after the context is current, and learns
+// the driver's limits.
 void otk_gl_setup(void);
+// Whether the current context can paint a window of width x height pixels:
+// it names its OpenGL version and renderer (an indirect context that the
+// server cannot back names neither) and its limits hold the window.
+// Otherwise writes the "Error: GLX: ..." line and returns false.
+bool otk_gl_check_context(int width, int height);
+// The same judgement on the given strings and the limits learnt.
+bool otk_gl_context_usable(const char *version, const char *renderer, int width, int height);
 // Whether a window of width x height pixels fits the driver's largest
 // drawable. A larger window is left unpainted: the software drivers would
 // try to allocate back buffers of its size and fail in ways that end the

@@ -17,6 +17,8 @@
 // holds at most NAME_CAPACITY - 1 bytes, "" standing for no name.
 constexpr size_t NAME_CAPACITY = 256;
 static char program_name[NAME_CAPACITY] = "";
+// The window may be made this many times smaller than it was made.
+constexpr int WINDOW_MIN_FRACTION = 10;
 
 // ---------------------------------------------------------------------------
 // 1. The program's name
@@ -136,12 +138,16 @@ bool otk_x11_create_window(int width, int height) {
         XSetClassHint(dpy, win, hint);
         XFree(hint);
     }
-    // A window manager that honours size hints places it at the size asked.
+    // A window manager that honours size hints places it at the size asked
+    // and lets the user make it as small as a tenth of that (the layout
+    // scales). No base size: managers take it for the smallest size.
     XSizeHints *size = XAllocSizeHints();
     if (size) {
-        size->flags = PSize | PBaseSize;
-        size->width = size->base_width = width;
-        size->height = size->base_height = height;
+        size->flags = PSize | PMinSize;
+        size->width = width;
+        size->height = height;
+        size->min_width = width / WINDOW_MIN_FRACTION > 0 ? width / WINDOW_MIN_FRACTION : 1;
+        size->min_height = height / WINDOW_MIN_FRACTION > 0 ? height / WINDOW_MIN_FRACTION : 1;
         XSetWMNormalHints(dpy, win, size);
         XFree(size);
     }

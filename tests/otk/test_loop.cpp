@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -152,28 +153,124 @@ TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
     }
 }
 
-// The budget follows the recent cost, not the last repaint alone: each
-// repaint's cost weighs a quarter against what came before, so a single
-// slow repaint among cheap ones (the system busy for a moment) stalls
-// the next one by a quarter of what its own cost would ask, and a lasting
-// change of cost is followed within a few repaints.
-TEST_F(Loop, TheBudgetFollowsTheRecentCost) {
-    auto repaint = [](double cost) {
-        rec.present_cost = cost;
-        rec.clock += 10;
-        Otk_ReDraw_Display();
-        EXPECT_EQ(OtkUpdateCheck(), 1);
+// The budget goes by the median cost of the last five repaints: one or
+// two slow repaints among cheap ones (the display stalled for a moment)
+// move nothing, three of five govern it, and a lasting change of cost is
+// followed by the third repaint at the new cost.
+TEST_F(Loop, TheBudgetGoesByTheMedianOfTheRecentCosts) {
+    struct Case {
+        const char *name;
+        std::vector<double> costs;  // of the repaints after the first
+        double budget_cost;         // what the budget then goes by
     };
-    EXPECT_EQ(OtkUpdateCheck(), 1);  // the renderer's set-up, left out
-    repaint(0.001);
-    repaint(0.001);  // shows the one before: its cost is known now
-    EXPECT_NEAR(otk_repaint_interval_now(), OTK_REPAINT_INTERVAL, 1e-12);
-    repaint(0.4);  // one hiccup
-    repaint(0.001);
-    EXPECT_NEAR(otk_repaint_interval_now(), (0.75 * 0.001 + 0.25 * 0.4) / OTK_REPAINT_BUDGET, 1e-9);
-    for (int k = 0; k < 3; ++k) repaint(0.001);
-    // Three cheap repaints later the hiccup weighs 0.25 * 0.75^3 of its cost.
-    EXPECT_NEAR(otk_repaint_interval_now(), (0.001 + 0.25 * 0.421875 * 0.399) / 0.03, 1e-9);
+    const Case cases[] = {
+        {"one", {0.002}, 0.002},
+        {"two: the lower", {0.002, 0.4}, 0.002},
+        {"one hiccup", {0.002, 0.002, 0.4, 0.002, 0.002}, 0.002},
+        {"a hiccup as the latest", {0.002, 0.002, 0.002, 0.002, 0.4}, 0.002},
+        {"two hiccups in five", {0.002, 0.4, 0.002, 0.4, 0.002}, 0.002},
+        {"three in five", {0.4, 0.002, 0.4, 0.002, 0.4}, 0.4},
+        {"costlier for good: two repaints", {0.002, 0.002, 0.002, 0.13, 0.13}, 0.002},
+        {"costlier for good: three", {0.002, 0.002, 0.13, 0.13, 0.13}, 0.13},
+        {"cheaper again", {0.13, 0.13, 0.13, 0.13, 0.13, 0.001, 0.001, 0.001}, 0.001},
+        {"the oldest of six is forgotten", {0.4, 0.4, 0.4, 0.002, 0.002, 0.002}, 0.002},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        otk_test_reset_loop();
+        rec.present_cost = 0.5;  // the renderer's set-up, left out
+        EXPECT_EQ(OtkUpdateCheck(), 1);
+        for (double cost : c.costs) {
+            rec.present_cost = cost;
+            rec.clock += 100;
+            Otk_ReDraw_Display();
+            EXPECT_EQ(OtkUpdateCheck(), 1);
+        }
+        rec.clock += 100;
+        OtkUpdateCheck();  // shows the last: its cost is known now
+        EXPECT_NEAR(otk_repaint_interval_now(),
+                    std::max(c.budget_cost / OTK_REPAINT_BUDGET, OTK_REPAINT_INTERVAL), 1e-9);
+    }
+}
+
+// The viewer's loop (a frame every 5 ms, each asking for a repaint, each
+// repaint costing 2 ms) while the display stalls once for a second: the
+// frame shown during the stall holds the caller that long. The repaints
+// go on at once after it and at their usual rate.
+TEST_F(Loop, AStallOfTheDisplayDoesNotHoldBackTheRepaints) {
+    rec.present_cost = 0.002;
+    std::vector<double> repainted;  // when each repaint began
+    double stall_end = -1;
+    for (int f = 0; f < 2000; ++f) {
+        Otk_ReDraw_Display();
+        const bool stall = stall_end < 0 && rec.clock >= 3.0 && rec.pending;
+        if (stall) rec.show_cost = 1.0;
+        const double t = rec.clock;
+        if (OtkUpdateCheck()) repainted.push_back(t);
+        if (stall) {
+            rec.show_cost = 0;
+            stall_end = rec.clock;
+        }
+        rec.clock += 0.005;
+    }
+    ASSERT_GT(stall_end, 0);
+    auto count_in = [&](double from, double to) {
+        int n = 0;
+        for (double t : repainted) n += t >= from && t < to;
+        return n;
+    };
+    const int usual = count_in(1.0, 2.0);  // 3 % of a second at 2 ms each
+    EXPECT_NEAR(usual, OTK_REPAINT_BUDGET / 0.002, 2);
+    EXPECT_GE(count_in(stall_end, stall_end + 0.5), 1) << "no repaint in the half second after";
+    EXPECT_NEAR(count_in(stall_end + 2, stall_end + 3), usual, 2);
+}
+
+// Damage (an expose, a new size) is repaired within the damage interval
+// although the budget asks for seconds between repaints (software GL at
+// 90 ms a repaint); once repaired, the budget holds again; and a storm of
+// exposes (one at every check) repaints no more often than that.
+TEST_F(Loop, DamageIsRepairedWithinTheDamageIntervalWhateverTheBudget) {
+    rec.present_cost = 0.09;
+    auto frame = [](const std::function<void()> &event) {
+        rec.events = event;
+        Otk_ReDraw_Display();
+        const double t = rec.clock;
+        const bool repainted = OtkUpdateCheck() == 1;
+        rec.clock += 0.005;
+        return repainted ? t : -1.0;
+    };
+    auto repaints_in = [&](double seconds) {
+        int n = 0;
+        for (const double end = rec.clock + seconds; rec.clock < end;) n += frame(nullptr) >= 0;
+        return n;
+    };
+    repaints_in(2);  // the costs are known: the budget holds
+    ASSERT_GT(otk_repaint_interval_now(), 1.0);
+    const std::function<void()> damage[] = {
+        [] { otk_event_expose(); },
+        [] { otk_event_resize(600, 400); },
+        [] { otk_event_resize(640, 480); },
+    };
+    for (const auto &event : damage) {
+        EXPECT_EQ(repaints_in(0.2), 0);  // the budget's wait has begun
+        const double at = rec.clock;
+        double repaired = frame(event);
+        while (repaired < 0 && rec.clock < at + 1) repaired = frame(nullptr);
+        ASSERT_GE(repaired, 0) << "the damage was not repaired";
+        EXPECT_LE(repaired - at, OTK_DAMAGE_INTERVAL + 1e-9);
+        EXPECT_EQ(repaints_in(1.0), 0) << "repaired, the window waits out the budget again";
+    }
+    // The storm: two seconds of exposes.
+    std::vector<double> starts;
+    const double storm_end = rec.clock + 2;
+    while (rec.clock < storm_end)
+        if (const double t = frame([] { otk_event_expose(); }); t >= 0) starts.push_back(t);
+    ASSERT_GE(starts.size(), 2u);
+    for (size_t k = 1; k < starts.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GE(starts[k] - starts[k - 1], OTK_DAMAGE_INTERVAL - 1e-9);
+        EXPECT_LE(starts[k] - starts[k - 1], OTK_DAMAGE_INTERVAL + 0.005 + 1e-9);
+    }
 }
 
 // The viewer's first frames: a first repaint that takes half a second (the

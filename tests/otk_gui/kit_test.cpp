@@ -212,10 +212,12 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
             OtkMakePanel(OtkOuterWindow, 0, OtkSetColor(0, 0, 1), 10, 10, 50, 50);
             int first = OtkUpdateCheck();
             long calls = 0, repaints = 0;
+            double longest = 0;  // the longest interval the kit chose meanwhile
             const double start = monotonic_seconds();
             while (monotonic_seconds() - start < 1.0) {
                 Otk_ReDraw_Display();
                 repaints += OtkUpdateCheck();
+                longest = std::max(longest, otk_repaint_interval_now());
                 ++calls;
             }
             const double elapsed = monotonic_seconds() - start;
@@ -230,7 +232,7 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
             idle = 0;
             usleep(useconds_t(interval * 1.5e6));
             idle += OtkUpdateCheck();
-            printf("%d %ld %ld %.6f %d %.6f\n", first, calls, repaints, elapsed, idle, interval);
+            printf("%d %ld %ld %.6f %d %.6f\n", first, calls, repaints, elapsed, idle, longest);
             fflush(stdout);
             _exit(0);
         },
@@ -247,7 +249,8 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
         << r.out;
     EXPECT_EQ(first, 1) << "the first check always repaints";
     // The interval is at least the pace, and longer as far as what a repaint
-    // costs on this renderer asks; the kit reports what it settled on.
+    // costs on this renderer asks; the kit reports the longest it chose
+    // (the costs move with the machine's load).
     const double most = elapsed / OTK_REPAINT_INTERVAL + 1;
     const double least = elapsed / std::max(interval, OTK_REPAINT_INTERVAL) - 1;
     EXPECT_LE(repaints, long(most)) << "repaints closer together than the interval";

@@ -7,6 +7,7 @@
 #include "child_process.h"
 #include "x11_platform.h"
 #include "gui_test.h"
+#include "text_checks.h"
 
 #include <X11/Xutil.h>
 
@@ -537,6 +538,52 @@ TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("X11: the connection to the display was lost"), std::string::npos)
         << r.err;
+}
+
+// A context is usable when it names its version and renderer and its
+// limits hold the window, side by side at the boundary; otherwise one
+// line says why. The limits are those the driver named (an indirect
+// context the server cannot back names nothing; a nested server's has
+// read back as 48).
+TEST(PlatformFailure, AContextThatCannotDrawIsRefusedWithOneLine) {
+    const std::string no_strings =
+        "Error: GLX: the rendering context does not work (it names no OpenGL version or "
+        "renderer).\n";
+    auto too_small = [](int w, int h, int side) {
+        return "Error: GLX: the rendering context cannot paint a window of " + std::to_string(w) +
+               " x " + std::to_string(h) + " pixels (its largest is " + std::to_string(side) +
+               " x " + std::to_string(side) + ").\n";
+    };
+    struct Case {
+        const char *version, *renderer;
+        int max_side, w, h;
+        std::string out;  // "": usable
+    };
+    const Case cases[] = {
+        {"1.4 Mesa", "llvmpipe", 16384, 640, 480, ""},
+        {"", "", 16384, 640, 480, no_strings},
+        {nullptr, nullptr, 16384, 640, 480, no_strings},
+        {"1.4", "", 16384, 640, 480, no_strings},
+        {"", "softpipe", 16384, 640, 480, no_strings},
+        {"1.4", "r", 48, 640, 480, too_small(640, 480, 48)},
+        {"1.4", "r", 639, 640, 480, too_small(640, 480, 639)},
+        {"1.4", "r", 640, 640, 480, ""},
+        {"1.4", "r", 641, 640, 480, ""},
+        {"1.4", "r", 479, 320, 480, too_small(320, 480, 479)},
+        {"1.4", "r", 480, 320, 480, ""},
+    };
+    const OtkX11State saved = otk_x11;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.max_side) + " " + (c.renderer ? c.renderer : "(null)"));
+        otk_x11.max_side = c.max_side;
+        otk_x11.max_pixels = 1e9;
+        bool usable = false;
+        const std::string out =
+            stdout_of([&] { usable = otk_gl_context_usable(c.version, c.renderer, c.w, c.h); });
+        EXPECT_EQ(usable, c.out.empty());
+        EXPECT_EQ(out, c.out);
+    }
+    otk_x11 = saved;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // window_abuse_test.cpp - what other clients may do to the kit's window:
 // make it far larger than the driver can paint, destroy it, make our
-// requests fail; and the name the window carries for them.
+// requests fail, stall the server; and the name the window carries for
+// them.
 //
 // Every kit runs in a forked child, driven from the test's own connection.
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@
 #include "x11_platform.h"
 
 #include <X11/Xutil.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sstream>
 
 #include <cerrno>
 #include <cstdio>
@@ -164,6 +169,76 @@ TEST_F(WindowAbuse, LossOfTheWindowOrAFailedRequestEndsWithOneLine) {
         EXPECT_EQ(r.out, "ready\n");
         child.reset();
     }
+}
+
+// ---------------------------------------------------------------------------
+// A stalled server
+// ---------------------------------------------------------------------------
+
+// The viewer's loop in a child on `display`, writing "repaint T" (T on the
+// monotonic clock, which every process shares) after each repaint, until
+// the window manager's close ends it.
+void timed_kit_child(const std::string &display) {
+    setenv("DISPLAY", display.c_str(), 1);
+    OtkInitWindow(640, 480, 0, nullptr);
+    OtkMakePanel(OtkOuterWindow, 0, OtkSetColor(0, 0, 1), 0, 0, 50, 100);
+    OtkUpdateCheck();
+    printf("ready\n");
+    fflush(stdout);
+    const double end = monotonic_seconds() + 30;
+    while (monotonic_seconds() < end) {
+        Otk_ReDraw_Display();
+        if (OtkUpdateCheck()) {
+            printf("repaint %.6f\n", monotonic_seconds());
+            fflush(stdout);
+        }
+        usleep(5000);
+    }
+    _exit(3);
+}
+
+// The server stopped for a second (SIGSTOP, then SIGCONT), as a grab by
+// another client or a busy link would hold it: the repaint that waited for
+// it must not hold back the ones after it for seconds.
+TEST(StalledServer, RepaintsGoOnAtTheirUsualRateOnceItIsBack) {
+    XvfbServer own(640, 480);
+    ASSERT_TRUE(own.ok()) << own.error();
+    const std::string display = own.display();
+    Child child([display] { timed_kit_child(display); }, 30);
+    ASSERT_TRUE(child.wait_for_line("ready", 20)) << child.finish(0).err;
+    const double before = monotonic_seconds();
+    poll_until([&] { return monotonic_seconds() > before + 1.5; }, 2);
+    const double stall_start = monotonic_seconds();
+    ASSERT_EQ(kill(own.pid(), SIGSTOP), 0);
+    poll_until([&] { return monotonic_seconds() > stall_start + 1; }, 2);
+    ASSERT_EQ(kill(own.pid(), SIGCONT), 0);
+    const double stall_end = monotonic_seconds();
+    poll_until([&] { return monotonic_seconds() > stall_end + 3.2; }, 4);
+    const FoundWindow w = wait_for_window(display, 640, 480, 5);
+    ASSERT_NE(w.id, 0u);
+    send_wm_protocol(display, w.id, "WM_DELETE_WINDOW");
+    ChildResult r = child.finish(10);
+    ASSERT_TRUE(r.exited) << child_report(r);
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    std::vector<double> repaints;
+    std::istringstream lines(r.out);
+    for (std::string word; lines >> word;)
+        if (word == "repaint") {
+            double t = 0;
+            lines >> t;
+            repaints.push_back(t);
+        }
+    auto count_in = [&](double from, double to) {
+        return std::count_if(repaints.begin(), repaints.end(),
+                             [&](double t) { return t >= from && t < to; });
+    };
+    const long usual = count_in(stall_start - 1, stall_start);
+    ASSERT_GE(usual, 5) << r.out;
+    EXPECT_GE(count_in(stall_end, stall_end + 0.5), 1) << "none in the half second after";
+    // Before, one repaint followed the stall and then none for seconds. The
+    // rate moves with the machine's load: a quarter of the usual is back.
+    EXPECT_GE(count_in(stall_end + 2, stall_end + 3), usual / 4) << r.out;
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "child_process.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 
 namespace {
 
@@ -63,7 +65,96 @@ FoundWindow find_once(Display *dpy, int width, int height) {
     return found;
 }
 
+// One colour channel of a pixel, scaled from the bits its mask holds (5, 6,
+// 8, 10 ...) to 0..255.
+uint8_t channel(unsigned long px, unsigned long mask) {
+    if (mask == 0) return 0;
+    const unsigned long top = mask >> __builtin_ctzl(mask);
+    const unsigned long v = (px & mask) >> __builtin_ctzl(mask);
+    return uint8_t((v * 255 + top / 2) / top);
+}
+
+// The topmost viewable window below `w` whose class hint names `res_name`.
+FoundWindow find_named(Display *dpy, Window w, const char *res_name) {
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    FoundWindow found;
+    if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) return found;
+    for (unsigned i = n; i-- > 0 && !found.id;) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy, kids[i], &a) || a.map_state != IsViewable) continue;
+        XClassHint hint = {nullptr, nullptr};
+        if (XGetClassHint(dpy, kids[i], &hint)) {
+            const bool named = hint.res_name && strcmp(hint.res_name, res_name) == 0;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            Window child;
+            int x, y;
+            if (named && XTranslateCoordinates(dpy, kids[i], root, 0, 0, &x, &y, &child)) {
+                found = {kids[i], x, y, a.width, a.height};
+                break;
+            }
+        }
+        found = find_named(dpy, kids[i], res_name);
+    }
+    if (kids) XFree(kids);
+    return found;
+}
+
 }  // namespace
+
+FoundWindow wait_for_named_window(const std::string &display, const char *res_name,
+                                  double timeout_s) {
+    FoundWindow found;
+    Peer peer(display);
+    if (!peer.get()) return found;
+    poll_until(
+        [&] {
+            found = find_named(peer.get(), DefaultRootWindow(peer.get()), res_name);
+            return found.id != 0;
+        },
+        timeout_s);
+    return found;
+}
+
+bool window_size(const std::string &display, unsigned long window, int *width, int *height) {
+    Peer peer(display);
+    XWindowAttributes a;
+    if (!peer.get() || !XGetWindowAttributes(peer.get(), window, &a)) return false;
+    *width = a.width;
+    *height = a.height;
+    return true;
+}
+
+bool window_manager_running(const std::string &display) {
+    Peer peer(display);
+    Display *dpy = peer.get();
+    if (!dpy) return false;
+    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const int rc = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW,
+                                      &type, &format, &count, &after, &data);
+    if (data) XFree(data);
+    return rc == Success && type == XA_WINDOW && count == 1;
+}
+
+bool ask_window_manager_to_close(const std::string &display, unsigned long window) {
+    Peer peer(display);
+    Display *dpy = peer.get();
+    if (!dpy) return false;
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = CurrentTime;
+    ev.xclient.data.l[1] = 2;  // from a pager: the user's own request
+    return XSendEvent(dpy, DefaultRootWindow(dpy), False,
+                      SubstructureRedirectMask | SubstructureNotifyMask, &ev) != 0;
+}
 
 bool take_screenshot(const std::string &display, ScreenShot &out, unsigned long window) {
     Peer peer(display);
@@ -81,9 +172,9 @@ bool take_screenshot(const std::string &display, ScreenShot &out, unsigned long 
         for (int x = 0; x < out.width; ++x) {
             unsigned long px = XGetPixel(img, x, y);
             uint8_t *d = &out.rgb[(size_t(y) * out.width + x) * 3];
-            d[0] = uint8_t((px & img->red_mask) >> __builtin_ctzl(img->red_mask));
-            d[1] = uint8_t((px & img->green_mask) >> __builtin_ctzl(img->green_mask));
-            d[2] = uint8_t((px & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
+            d[0] = channel(px, img->red_mask);
+            d[1] = channel(px, img->green_mask);
+            d[2] = channel(px, img->blue_mask);
         }
     XDestroyImage(img);
     return true;
@@ -140,11 +231,11 @@ bool drag_in_window(const std::string &display, unsigned long window, unsigned b
     Window root = DefaultRootWindow(dpy), child;
     int rx, ry;
     if (!XTranslateCoordinates(dpy, window, root, 0, 0, &rx, &ry, &child)) return false;
-    const int screen = DefaultScreen(dpy);
-    XTestFakeMotionEvent(dpy, screen, rx + x, ry + y, CurrentTime);
+    // Warped, not moved: a motion cannot take the pointer to another
+    // screen of the display, a warp to that screen's root can.
+    XWarpPointer(dpy, None, root, 0, 0, 0, 0, rx + x, ry + y);
     XTestFakeButtonEvent(dpy, button, True, CurrentTime);
-    if (to_x != x || to_y != y)
-        XTestFakeMotionEvent(dpy, screen, rx + to_x, ry + to_y, CurrentTime);
+    if (to_x != x || to_y != y) XWarpPointer(dpy, None, root, 0, 0, 0, 0, rx + to_x, ry + to_y);
     XTestFakeButtonEvent(dpy, button, False, CurrentTime);
     return true;
 }

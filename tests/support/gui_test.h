@@ -17,7 +17,8 @@
 #include <vector>
 
 // An RGB picture of the whole screen (or of one window) taken with
-// XGetImage: width * height * 3 bytes, rows top to bottom.
+// XGetImage: width * height * 3 bytes, rows top to bottom, each channel
+// scaled to 0..255 whatever the depth.
 struct ScreenShot {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
@@ -51,6 +52,19 @@ struct FoundWindow {
 // Waits up to timeout_s for a mapped top-level window of width x height
 // (with no window manager, a direct child of the root).
 FoundWindow wait_for_window(const std::string &display, int width, int height, double timeout_s);
+
+// Waits up to timeout_s for a viewable window, anywhere in the tree (a
+// window manager's frame may hold it), whose class hint's name is
+// `res_name`; its size is its own, without the frame.
+FoundWindow wait_for_named_window(const std::string &display, const char *res_name,
+                                  double timeout_s);
+// The window's current size; false when it is gone.
+bool window_size(const std::string &display, unsigned long window, int *width, int *height);
+// Whether a window manager has announced itself on the root window.
+bool window_manager_running(const std::string &display);
+// Asks the window manager to close `window` (_NET_CLOSE_WINDOW), as its
+// close button or key would.
+bool ask_window_manager_to_close(const std::string &display, unsigned long window);
 
 // Presses mouse button `button` at (x, y) of `window` and releases it at
 // (to_x, to_y), with XTest. False when the server has no XTest.

@@ -16,7 +16,67 @@
 
 extern char **environ;
 
+pid_t spawn_quiet(const std::vector<std::string> &argv, const std::vector<std::string> &env,
+                  std::string *error) {
+    std::vector<std::string> args = argv;
+    std::vector<char *> cargv;
+    for (auto &a : args) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    std::vector<std::string> vars;
+    for (char **e = environ; *e; ++e) {
+        const std::string var = *e;
+        bool replaced = false;
+        for (const std::string &add : env)
+            replaced = replaced || var.rfind(add.substr(0, add.find('=') + 1), 0) == 0;
+        if (!replaced) vars.push_back(var);
+    }
+    vars.insert(vars.end(), env.begin(), env.end());
+    std::vector<char *> cenv;
+    for (auto &v : vars) cenv.push_back(v.data());
+    cenv.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    // Keep the test's output readable: the program's chatter goes nowhere.
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int rc = posix_spawnp(&pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        if (error) *error = "cannot start " + argv[0] + ": " + strerror(rc);
+        return -1;
+    }
+    return pid;
+}
+
+void stop_spawned(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    auto ended = [pid] {
+        pid_t r = waitpid(pid, nullptr, WNOHANG);
+        return r == pid || (r < 0 && errno != EINTR);
+    };
+    if (!poll_until(ended, 5)) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
 XvfbServer::XvfbServer(int width, int height, bool glx) {
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    start({"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+           glx ? "+extension" : "-extension", "GLX"},
+          {});
+}
+
+XvfbServer::XvfbServer(const std::vector<std::string> &argv, const std::vector<std::string> &env) {
+    start(argv, env);
+}
+
+void XvfbServer::start(std::vector<std::string> args, const std::vector<std::string> &env) {
     int fds[2];
     if (pipe(fds) != 0) {
         error_ = std::string("pipe: ") + strerror(errno);
@@ -29,32 +89,16 @@ XvfbServer::XvfbServer(int width, int height, bool glx) {
         close(fds[1]);
         return;
     }
-    std::string fd = std::to_string(fds[1]);
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {
-        "Xvfb", "-displayfd", fd,    "-screen",  "0",
-        screen, "-nolisten",  "tcp", "-noreset", glx ? "+extension" : "-extension",
-        "GLX"};
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    // Keep the test's output readable: the server's chatter goes nowhere.
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid;
-    int rc = posix_spawnp(&pid, "Xvfb", &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
+    args.insert(args.begin() + 1, {"-displayfd", std::to_string(fds[1])});
+    const pid_t pid = spawn_quiet(args, env, &error_);
     close(fds[1]);
-    if (rc != 0) {
+    if (pid < 0) {
         close(fds[0]);
-        error_ = std::string("cannot start Xvfb: ") + strerror(rc);
         return;
     }
     pid_ = pid;
     owner_ = getpid();
+    const std::string name = args[0];
 
     // Read "N\n"; give up after 20 s or when the server dies.
     std::string num;
@@ -62,13 +106,13 @@ XvfbServer::XvfbServer(int width, int height, bool glx) {
         struct pollfd p = {fds[0], POLLIN, 0};
         int r = poll(&p, 1, 20000);
         if (r <= 0) {
-            error_ = "Xvfb did not report a display";
+            error_ = name + " did not report a display";
             break;
         }
         char c;
         ssize_t n = read(fds[0], &c, 1);
         if (n <= 0) {
-            error_ = "Xvfb ended before reporting a display";
+            error_ = name + " ended before reporting a display";
             break;
         }
         if (c == '\n') break;
@@ -76,7 +120,7 @@ XvfbServer::XvfbServer(int width, int height, bool glx) {
     }
     close(fds[0]);
     if (!error_.empty() || num.empty()) {
-        if (error_.empty()) error_ = "Xvfb reported no display";
+        if (error_.empty()) error_ = name + " reported no display";
         stop();
         return;
     }
@@ -89,18 +133,9 @@ void XvfbServer::stop() {
     // A forked child that ends through exit() runs this too: only the
     // process that started the server stops it.
     if (pid_ <= 0 || getpid() != owner_) return;
-    kill(pid_, SIGTERM);
     const pid_t pid = pid_;
     pid_ = -1;
-    auto ended = [pid] {
-        pid_t r = waitpid(pid, nullptr, WNOHANG);
-        return r == pid || (r < 0 && errno != EINTR);
-    };
-    if (!poll_until(ended, 5)) {
-        kill(pid, SIGKILL);
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
+    stop_spawned(pid);
 }
 
 void XvfbServer::export_display() const { setenv("DISPLAY", display_.c_str(), 1); }

@@ -8,6 +8,17 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
+
+// Starts `argv` (looked up in PATH) in the background with `env` ("NAME=value")
+// added to (or replacing the same names in) this process's environment,
+// its standard descriptors on /dev/null. -1 with *error set when it cannot
+// be started.
+pid_t spawn_quiet(const std::vector<std::string> &argv, const std::vector<std::string> &env,
+                  std::string *error);
+// Ends what spawn_quiet started: SIGTERM, and SIGKILL if it has not ended
+// within a few seconds; then reaps it.
+void stop_spawned(pid_t pid);
 
 class XvfbServer {
   public:
@@ -15,6 +26,10 @@ class XvfbServer {
     // without the GLX extension; on success `ok()` is true and `display()`
     // holds ":N".
     explicit XvfbServer(int width = 1024, int height = 768, bool glx = true);
+    // Any server that takes -displayfd (Xvfb, Xephyr): `argv` names it and
+    // its arguments, to which -displayfd FD is added; `env` ("NAME=value")
+    // is added to its environment (DISPLAY for a nested server).
+    XvfbServer(const std::vector<std::string> &argv, const std::vector<std::string> &env);
     ~XvfbServer();
     XvfbServer(const XvfbServer &) = delete;
     XvfbServer &operator=(const XvfbServer &) = delete;
@@ -30,6 +45,7 @@ class XvfbServer {
     pid_t pid() const { return pid_; }
 
   private:
+    void start(std::vector<std::string> args, const std::vector<std::string> &env);
     pid_t pid_ = -1;
     pid_t owner_ = -1;  // the process that started it
     std::string display_;
