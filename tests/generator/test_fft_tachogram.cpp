@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "generator_fixture.h"
-#include "text_checks.h"
 
 using Fft = Generator;
 using Tachogram = Generator;
