@@ -67,11 +67,16 @@ machine_of() {
   esac
 }
 
-# The exclusions: one regular expression of test names, from the file's
-# lines "NAME-REGEX<tab>REASON".
+# The exclusions for an architecture: one regular expression of test
+# names, from the file's lines "ARCH<tab>NAME-REGEX<tab>REASON".
 excluded_file=$root/scripts/cross-excluded.txt
-excluded=$(grep -v '^#' "$excluded_file" | grep -v '^[[:space:]]*$' | cut -f1 | paste -sd'|' -)
-[ -n "$excluded" ] || fail "no exclusions read from $excluded_file"
+excluded_for() {
+  local regex
+  regex=$(awk -F'\t' -v arch="$1" '!/^#/ && NF >= 3 && ($1 == "*" || $1 == arch) {print $2}' \
+    "$excluded_file" | paste -sd'|' -)
+  [ -n "$regex" ] || fail "no exclusions for $1 read from $excluded_file"
+  echo "$regex"
+}
 
 [ -x "$native/generator/heartsim" ] || fail "no native heartsim in $native (build it first)"
 native_digest=$("$native/generator/heartsim" | sha256sum | cut -d' ' -f1)
@@ -168,6 +173,7 @@ for arch in "${arches[@]}"; do
   digest=$($emulator "$build/generator/heartsim" | sha256sum | cut -d' ' -f1)
   [ "$digest" = "$native_digest" ] || fail "$arch: heartsim's output has digest $digest, the native one $native_digest"
   say "$arch: heartsim's output is the native one (sha256 $digest)"
+  excluded=$(excluded_for "$arch")
   selected=$(ctest --test-dir "$build" -N -L "$labels" | sed -n 's/^Total Tests: //p')
   kept=$(ctest --test-dir "$build" -N -L "$labels" -E "$excluded" | sed -n 's/^Total Tests: //p')
   status=0

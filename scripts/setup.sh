@@ -13,6 +13,10 @@ packages=(
   faketime valgrind cppcheck clang clang-tidy
   dpkg-dev file mesa-utils
   lintian man-db diffoscope-minimal ninja-build  # the package's checks
+  # The portability stage (scripts/cross.sh): Debian's cross compilers,
+  # qemu-user to run what they build, GoogleTest's sources to build with them.
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu
+  qemu-user googletest
 )
 
 sudo=""

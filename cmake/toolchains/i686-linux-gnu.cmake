@@ -3,5 +3,6 @@
 #   cmake -B DIR --toolchain cmake/toolchains/i686-linux-gnu.cmake -DECG_CROSS_SYSROOT=...
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(ECG_CROSS_TRIPLET i686-linux-gnu)
+set(ECG_CROSS_MULTIARCH i386-linux-gnu)
 set(ECG_QEMU_CPU i386)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
