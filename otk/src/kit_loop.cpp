@@ -44,14 +44,17 @@ double otk_repaint_interval_now(void) {
 }
 
 // The median of the recent costs (the lower of the middle two when there
-// are four or two). The first repaint after mapping is left out: it pays
-// for the renderer's one-time set-up.
+// are four or two). One cost alone says nothing yet: it may be a stall of
+// the display as well as the renderer's price, so the budget waits for the
+// second. The first repaint after mapping is left out: it pays for the
+// renderer's one-time set-up.
 static void note_repaint_cost(double seconds) {
     ++otk_kit.repaints;
     if (otk_kit.repaints == 1 || !(seconds >= 0.0)) return;
     otk_kit.recent_costs[otk_kit.recent_count % OTK_RECENT_COSTS] = seconds;
     ++otk_kit.recent_count;
     const int n = otk_kit.recent_count < OTK_RECENT_COSTS ? otk_kit.recent_count : OTK_RECENT_COSTS;
+    if (n < 2) return;
     double sorted[OTK_RECENT_COSTS] = {};
     for (int i = 0; i < n; ++i) {
         int j = i;

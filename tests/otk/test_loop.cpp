@@ -153,10 +153,11 @@ TEST_F(Loop, TheIntervalFollowsWhatARepaintCosts) {
     }
 }
 
-// The budget goes by the median cost of the last five repaints: one or
-// two slow repaints among cheap ones (the display stalled for a moment)
-// move nothing, three of five govern it, and a lasting change of cost is
-// followed by the third repaint at the new cost.
+// The budget goes by the median cost of the last five repaints: one cost
+// alone moves nothing yet, one or two slow repaints among cheap ones (the
+// display stalled for a moment) move nothing, three of five govern it, and
+// a lasting change of cost is followed by the third repaint at the new
+// cost.
 TEST_F(Loop, TheBudgetGoesByTheMedianOfTheRecentCosts) {
     struct Case {
         const char *name;
@@ -164,7 +165,7 @@ TEST_F(Loop, TheBudgetGoesByTheMedianOfTheRecentCosts) {
         double budget_cost;         // what the budget then goes by
     };
     const Case cases[] = {
-        {"one", {0.002}, 0.002},
+        {"one: not yet", {0.13}, 0.0},
         {"two: the lower", {0.002, 0.4}, 0.002},
         {"one hiccup", {0.002, 0.002, 0.4, 0.002, 0.002}, 0.002},
         {"a hiccup as the latest", {0.002, 0.002, 0.002, 0.002, 0.4}, 0.002},
@@ -196,33 +197,52 @@ TEST_F(Loop, TheBudgetGoesByTheMedianOfTheRecentCosts) {
 // The viewer's loop (a frame every 5 ms, each asking for a repaint, each
 // repaint costing 2 ms) while the display stalls once for a second: the
 // frame shown during the stall holds the caller that long. The repaints
-// go on at once after it and at their usual rate.
+// go on at once after it and at their usual rate, whether the stall comes
+// in the steady run or while the kit has seen only one or two costs.
 TEST_F(Loop, AStallOfTheDisplayDoesNotHoldBackTheRepaints) {
-    rec.present_cost = 0.002;
-    std::vector<double> repainted;  // when each repaint began
-    double stall_end = -1;
-    for (int f = 0; f < 2000; ++f) {
-        Otk_ReDraw_Display();
-        const bool stall = stall_end < 0 && rec.clock >= 3.0 && rec.pending;
-        if (stall) rec.show_cost = 1.0;
-        const double t = rec.clock;
-        if (OtkUpdateCheck()) repainted.push_back(t);
-        if (stall) {
-            rec.show_cost = 0;
-            stall_end = rec.clock;
-        }
-        rec.clock += 0.005;
-    }
-    ASSERT_GT(stall_end, 0);
-    auto count_in = [&](double from, double to) {
-        int n = 0;
-        for (double t : repainted) n += t >= from && t < to;
-        return n;
+    struct Case {
+        const char *when;
+        int stalled_show;  // the show of this repaint stalls (the first is not counted)
+        double from;       // at the first such show from this time on
     };
-    const int usual = count_in(1.0, 2.0);  // 3 % of a second at 2 ms each
-    EXPECT_NEAR(usual, OTK_REPAINT_BUDGET / 0.002, 2);
-    EXPECT_GE(count_in(stall_end, stall_end + 0.5), 1) << "no repaint in the half second after";
-    EXPECT_NEAR(count_in(stall_end + 2, stall_end + 3), usual, 2);
+    const Case cases[] = {
+        {"in the steady run", 0, 3.0},
+        {"at the first repaint whose cost counts", 2, 0.0},
+        {"at the second repaint whose cost counts", 3, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.when);
+        otk_test_reset_loop();
+        rec = Recorder();
+        rec.present_cost = 0.002;
+        std::vector<double> repainted;  // when each repaint began
+        double stall_end = -1;
+        for (int f = 0; f < 2000; ++f) {
+            Otk_ReDraw_Display();
+            const bool stall = stall_end < 0 && rec.clock >= c.from && rec.pending &&
+                               (c.stalled_show == 0 || rec.presents == c.stalled_show);
+            if (stall) rec.show_cost = 1.0;
+            const double t = rec.clock;
+            if (OtkUpdateCheck()) repainted.push_back(t);
+            if (stall) {
+                rec.show_cost = 0;
+                stall_end = rec.clock;
+            }
+            rec.clock += 0.005;
+        }
+        ASSERT_GT(stall_end, 0);
+        auto count_in = [&](double from, double to) {
+            int n = 0;
+            for (double t : repainted) n += t >= from && t < to;
+            return n;
+        };
+        const double usual = OTK_REPAINT_BUDGET / 0.002;  // 3 % of a second at 2 ms each
+        if (c.stalled_show == 0) {
+            EXPECT_NEAR(count_in(1.0, 2.0), usual, 2);
+        }
+        EXPECT_GE(count_in(stall_end, stall_end + 0.5), 1) << "no repaint in the half second after";
+        EXPECT_NEAR(count_in(stall_end + 2, stall_end + 3), usual, 2);
+    }
 }
 
 // Damage (an expose, a new size) is repaired within the damage interval
@@ -332,8 +352,8 @@ TEST_F(Loop, FramesOfFiveMillisecondsKeepTheirPace) {
     };
     const Case cases[] = {
         {0.0003, 2000, 0, 0},  // ten seconds
-        {0.13, 2000, 2, 5},    // 130 ms each: a few in ten seconds
-        {0.13, 76, 1, 2},      // 76 frames stay a fraction of a second
+        {0.13, 2000, 2, 6},    // 130 ms each: a few in ten seconds
+        {0.13, 76, 1, 3},      // 76 frames stay a fraction of a second
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.cost) + " x " + std::to_string(c.frames));
@@ -353,9 +373,10 @@ TEST_F(Loop, FramesOfFiveMillisecondsKeepTheirPace) {
             EXPECT_LE(repaints, c.most);
         }
         // The pauses set the pace; repainting adds at most the budget's share
-        // (and the first two repaints, made before their cost is known).
+        // (and the first three repaints, made before two of their costs
+        // are known).
         const double pauses = 0.005 * c.frames;
-        EXPECT_LE(rec.clock, pauses * (1 + OTK_REPAINT_BUDGET) + 2 * c.cost);
+        EXPECT_LE(rec.clock, pauses * (1 + OTK_REPAINT_BUDGET) + 3 * c.cost);
     }
 }
 
