@@ -3,7 +3,7 @@
 //   BM_BuildAndRemoveFrame  make the tree, then remove it
 //   BM_BuildDrawList        the draw list of that tree and the Exit button
 // The viewer pauses 5 ms per frame; compare these with that.
-#include "platform_seam.h"
+#include "core_private.h"
 #include "viewer_frame.h"
 
 #include <benchmark/benchmark.h>

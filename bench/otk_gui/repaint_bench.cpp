@@ -11,6 +11,7 @@
 // threads included. A repaint is timed up to the point where the caller
 // gets control back, after an idle pause, as the viewer meets it.
 #include "otk.h"
+#include "core_private.h"
 #include "x11_platform.h"
 #include "viewer_frame.h"
 #include "xvfb_server.h"

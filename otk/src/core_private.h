@@ -1,7 +1,11 @@
 // core_private.h - private to the kit's logic: what its files share among
 // themselves (and with the headless tests): the process-wide state,
-// allocation, layout, the font and its glyphs. The hooks only tests call
-// are in kit_test_hooks.h.
+// messages and allocation, the objects, the layout, the draw-list builder
+// and the repaint pace. The logic's other private headers are each about
+// one thing: text_metrics.h (text in window units), font_face.h (the font
+// file), glyph_cache.h (glyphs and their triangles) and label_pictures.h
+// (label pictures and their atlas); each file includes what it uses. The
+// hooks only tests call are in kit_test_hooks.h.
 // Platforms never include it; they see the logic only through
 // platform_seam.h.
 //
@@ -13,8 +17,6 @@
 #include "platform_seam.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <vector>
 
 // ---------------------------------------------------------------------------
 // 1. Process-wide state
@@ -53,15 +55,17 @@ extern const OtkColor otk_window_background;
 extern const OtkColor otk_panel_border_color;
 extern const OtkColor otk_button_face, otk_button_light, otk_button_shade, otk_button_text;
 
-// Checks the size, opens `platform` for a window of width x height pixels,
-// loads the font and creates OtkOuterWindow; any failure ends the process
-// with status 1 after reporting its "Error: " line (OtkReport).
-void otk_core_start(const OtkPlatform *platform, int width, int height);
-
 // ---------------------------------------------------------------------------
 // 2. Messages and allocation
 // ---------------------------------------------------------------------------
 
+// Writes the "Error: " line and ends the process with status 1.
+[[noreturn, gnu::format(printf, 1, 2)]] void otk_error_exit(const char *format, ...);
+
+// Installs the hook alone (nullptr: the C library's memory); the logic's
+// otk_set_allocator also empties the object pool first and is what
+// everyone else calls.
+void otk_alloc_install(AllocFn fn, void *user);
 // Installs the kit's allocator hook (otk_alloc, platform_seam.h), called
 // with `user`; nullptr: the C library's memory again. The pooled objects
 // and texts first go back to the hook that made them; blocks still in use
@@ -105,179 +109,30 @@ void otk_link_first_child(OtkObject *parent, OtkObject *obj);
 // 100 x 100 window when it has none), then of everything below it.
 void otk_layout(OtkObject *obj);
 
-// The label's size in window units at its scale and stretch (unrotated:
-// width along x, height along y).
-void otk_text_extent(const OtkObject *label, float *width, float *height);
-
-// Window units per em at scale 1 and stretch 1: down (y units) and across
-// (x units, so that an em is as many pixels across as down at the
-// window's initial size).
-double otk_text_em_down(void);
-double otk_text_em_across(void);
-// Works both out again from the font and the initial window size.
-void otk_text_metrics_update(void);
-
 // ---------------------------------------------------------------------------
-// 4. Font and glyphs
+// 4. The window and its repaints
 // ---------------------------------------------------------------------------
 
-// The base height of a line of text at scale 1, in window units: the line
-// spans the font's ascender to its descender.
-constexpr double OTK_TEXT_LINE_HEIGHT = 4.0;
+// The window's current size in pixels (the size given at start-up until a
+// resize arrives).
+void otk_window_size(int *width, int *height);
 
-// Loads the face from `file`, or the one fontconfig matches for
-// "sans-serif" when `file` is null. On failure reports its "Error: " line
-// and returns false. Loading again replaces nothing.
-bool otk_font_load(const char *file);
-void otk_font_release(void);
-// The advance of a code point's glyph in em (0 when it cannot be read).
-double otk_font_advance(uint32_t codepoint);
+// Builds the draw list of the whole object tree under OtkOuterWindow for a
+// window of the current size. false when memory ran out: the list then
+// holds only the background.
+bool otk_build_draw_list(OtkDrawList &list);
 
-// Em-unit sizes of the face: ascender above the baseline, and the whole
-// line (ascender minus descender).
-double otk_font_ascender(void);
-double otk_font_line(void);
-
-struct OtkGlyph {
-    double advance = 0.0;  // em
-    bool tessellated = false;
-    std::vector<float> triangles;  // x, y pairs in em, y upwards; 3 per triangle
-};
-
-// The glyph cache's table, made when the font is loaded (false when
-// memory runs out) and emptied when it is released.
-bool otk_glyph_cache_start(void);
-void otk_glyph_cache_release(void);
-// The glyph of a code point, loaded (advance) on first use. nullptr only
-// when memory runs out.
-OtkGlyph *otk_glyph(uint32_t codepoint);
-// Fills in the glyph's triangles if it has none yet (once per glyph).
-void otk_glyph_tessellate(uint32_t codepoint, OtkGlyph *glyph);
-
-// Turns the glyph's outline into polygons (em units, y up) and the
-// polygons into triangles; false when the outline cannot be read.
-struct OtkContours {
-    std::vector<double> points;  // x, y pairs
-    std::vector<uint32_t> ends;  // index one past the last point of each contour
-    bool even_odd = false;       // fill rule of the outline
-};
-bool otk_font_outline(uint32_t codepoint, OtkContours &out);
-bool otk_tessellate(const OtkContours &contours, std::vector<float> &triangles);
-
-// Decodes one UTF-8 code point from `*s` and advances it; a byte that does
-// not start a valid sequence stands for itself (Latin-1).
-uint32_t otk_utf8_next(const unsigned char **s);
-
-// The sum of the advances of `text`, in em.
-double otk_text_advance(const char *text);
-
-// Label pictures and the atlas that holds them for the platform.
-//
-// The atlas's side is OTK_ATLAS_FIRST_SIDE or a power of two above, at most
-// OTK_ATLAS_SIDE_MAX texels. Every picture sits in a block OTK_ATLAS_BORDER
-// texels wider on each side, the border left empty: a sample that falls
-// just outside a picture (a list stretched over a window of another size)
-// reads nothing, never a neighbour's texels. The top-left corner holds
-// OTK_ATLAS_WHITE_SIDE x OTK_ATLAS_WHITE_SIDE whole texels that no picture
-// takes: what samples the atlas's corner (0, 0) reads one of them however
-// the driver rounds, and keeps its colour.
-constexpr int OTK_ATLAS_FIRST_SIDE = 512;
-constexpr int OTK_ATLAS_SIDE_MAX = 4096;
-constexpr int OTK_ATLAS_BORDER = 1;
-constexpr int OTK_ATLAS_WHITE_SIDE = 2;
-
-struct OtkAtlasShelf {
-    int y, height;
-    int end;  // first free column
-};
-
-struct OtkAtlasSize {
-    int width, height;
-};
-
-// The pictures' coverage in one square, side x side bytes row by row, and
-// the shelves that say where free room is. `version` rises with every
-// change of the pixels.
-struct OtkLabelAtlas {
-    int side = 0;
-    OtkVector<uint8_t> pixels;
-    OtkVector<OtkAtlasShelf> shelves;
-    int top = 0;  // first row below every shelf
-    uint64_t version = 0;
-
-    // Empties the atlas to side s but for the white corner. false when
-    // memory ran out: the atlas is then empty, of side 0.
-    bool reset(int s);
-    // Room for a block of w x h texels: true with its top-left texel in
-    // (*x, *y), taken; false when there is none. Touches no pixel.
-    bool place(int w, int h, int *x, int *y);
-    // Copies a picture of w x h bytes of coverage into room of its own,
-    // with its border: true with the bordered block in *block (its picture
-    // one texel in from each side); false when there is no room.
-    bool add(int w, int h, const uint8_t *coverage, OtkAtlasRect *block);
-};
-
-// The smallest side at which pictures of these sizes, added in this order
-// to an empty atlas, all find room; 0 when none does.
-int otk_atlas_side_for(const OtkAtlasSize *sizes, size_t count);
-
-// A label's picture as its triangles make it: dx, dy is its top-left pixel
-// relative to the pixel of the label's origin, coverage is width x height
-// bytes, 0 (none) to 255 (the whole pixel), row by row, and triangles are
-// the label's own, x, y pairs in pixels from the picture's top-left corner.
-struct OtkLabelRaster {
-    int dx = 0, dy = 0;
-    int width = 0, height = 0;
-    OtkVector<uint8_t> coverage;
-    OtkVector<float> triangles;
-};
-
-// Rasterizes the `count` vertices (3 a triangle, in window pixels) of a
-// label whose origin's pixel is (ox0, oy0), at 4 x 4 samples a pixel, into
-// `out`. false when they cover nothing or a picture too large to be worth
-// keeping (or to fit the largest atlas). May throw std::bad_alloc.
-bool otk_label_rasterize(const OtkVertex *v, uint32_t count, double ox0, double oy0,
-                         OtkLabelRaster &out);
-
-// A label's picture where a list paints it: its pixels of the window, its
-// texels in the atlas (when it has room there), and its own triangles for
-// a painter that cannot use the atlas.
-struct OtkLabelPicture {
-    uint32_t id;
-    int x, y, width, height;  // the top-left pixel, and the size
-    bool in_atlas;            // false: the list paints the triangles instead
-    float u0, v0, u1, v1;     // the picture's corners in the atlas
-    const float *triangles;   // x, y pairs in pixels from (x, y), 3 a triangle
-    uint32_t triangle_vertices;
-};
-
-// A new list is being built into `list`: pictures used from now on belong
-// to it, and list.atlas.changed collects what changes in the atlas. false
-// when there is no atlas (memory ran out): the list's labels are then
-// triangles, and no command samples an atlas.
-bool otk_text_images_new_build(OtkDrawList &list);
-// The picture of a label drawn from origin (ox, oy) with `along` and
-// `across` pixels per em, when an earlier build made it: true with it in
-// *out. One without room in the atlas gets room now if it can.
-bool otk_text_image_known(OtkDrawList &list, const char *text, double along, double across,
-                          bool rotated, float ox, float oy, OtkLabelPicture *out);
-// The same label's picture made now, at 4 x 4 samples a pixel, of the
-// triangles just added to `list` as vertices [first, first + count), and
-// given room in the atlas. Making room may pack the atlas anew; the labels
-// already in the list keep their room. false when there is none to give
-// (too large, memory short): the triangles are then to be painted as they
-// are.
-bool otk_text_image_make(OtkDrawList &list, uint32_t first, uint32_t count, const char *text,
-                         double along, double across, bool rotated, float ox, float oy,
-                         OtkLabelPicture *out);
-// Writes the two triangles of a picture, of `color`, into quad[0..6): their
-// places and colour; the texels they sample are written when the build ends.
-void otk_text_image_quad(const OtkLabelPicture &picture, OtkColor color, OtkVertex *quad);
-// The build is complete: the atlas is settled for it, each of the list's
-// labels is pointed at its picture's texels, and list.atlas shows the atlas
-// as the list samples it.
-void otk_text_images_end_build(OtkDrawList &list);
-// Forgets every picture and the atlas (at exit).
-void otk_text_images_release(void);
+// The pace of repaints while they are cheap: one every this many seconds.
+extern const double OTK_REPAINT_INTERVAL;
+// The share of the time repainting may take.
+extern const double OTK_REPAINT_BUDGET;
+// Damage to the window is repaired this long after the previous repaint
+// began at the latest, whatever the budget asks; no sooner while it lasts.
+extern const double OTK_DAMAGE_INTERVAL;
+// The time the kit waits now between two repaints: the pace, or longer
+// when repaints cost more than the budget allows (the median of the last
+// few costs); then it is counted from the end of the previous repaint and
+// has no upper bound. Damage is repaired sooner (OTK_DAMAGE_INTERVAL).
+double otk_repaint_interval_now(void);
 
 #endif  // OTK_CORE_PRIVATE_H

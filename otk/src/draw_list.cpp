@@ -5,6 +5,10 @@
 // paint over older ones; hidden lists are never painted. Positions become
 // pixels of the current window size, so the content scales with the window.
 #include "core_private.h"
+#include "font_face.h"
+#include "glyph_cache.h"
+#include "label_pictures.h"
+#include "text_metrics.h"
 
 #include <cmath>
 

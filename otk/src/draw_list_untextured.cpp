@@ -1,7 +1,7 @@
 // draw_list_untextured.cpp - a draw list as a painter without its atlas
 // paints it. A file of its own: the platform calls it, and the platform
 // tests link it without the object tree and the loop.
-#include "platform_seam.h"
+#include "label_pictures.h"
 
 // A label's quad becomes its triangles where it stands, so the order of
 // everything painted stays as it was.

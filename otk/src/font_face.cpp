@@ -1,7 +1,8 @@
 // font_face.cpp - the kit's one font: found with fontconfig, read with
 // FreeType, its advances and outlines in em units, without any display.
-#include "core_private.h"
+#include "font_face.h"
 #include "kit_test_hooks.h"
+#include "platform_seam.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -72,11 +73,6 @@ bool otk_font_load(const char *file) {
         otk_error(OTK_ERROR_FAILURE, "Otk needs an outline font; %s is not one.", path);
         return false;
     }
-    if (!otk_glyph_cache_start()) {
-        FT_Done_Face(f);
-        otk_error(OTK_ERROR_FAILURE, "Otk ran out of memory loading its font.");
-        return false;
-    }
     face = f;
     units_per_em = double(f->units_per_EM);
     ascender_em = double(f->ascender) / units_per_em;
@@ -88,7 +84,6 @@ double otk_font_ascender(void) { return ascender_em; }
 double otk_font_line(void) { return line_em; }
 
 void otk_font_release(void) {
-    otk_glyph_cache_release();
     if (face) FT_Done_Face(face);
     face = nullptr;
     if (library) FT_Done_FreeType(library);

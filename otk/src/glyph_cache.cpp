@@ -1,6 +1,7 @@
 // glyph_cache.cpp - the glyphs of the kit's one font, each loaded once: its
 // advance when first met, its triangles when first drawn.
-#include "core_private.h"
+#include "glyph_cache.h"
+#include "platform_seam.h"
 
 #include <new>
 #include <unordered_map>

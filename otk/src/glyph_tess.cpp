@@ -2,7 +2,7 @@
 // tessellator. The tessellator is plain computation: it needs no display
 // and no GL context, so this works headless too. This is the only file of
 // the kit's logic that includes a GL header.
-#include "core_private.h"
+#include "glyph_cache.h"
 
 #include <GL/glu.h>
 

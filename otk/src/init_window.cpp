@@ -1,6 +1,5 @@
 // init_window.cpp - OtkInitWindow, the one place that names the X11
 // platform, so that headless programs link without it.
-#include "core_private.h"
 #include "x11_platform.h"
 
 void OtkInitWindow(int width, int height, int argc, char **argv) {

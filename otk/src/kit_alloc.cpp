@@ -4,7 +4,7 @@
 // A file of its own: the draw list's containers allocate through it, and
 // the platform tests, which make draw lists but replace the loop's event
 // interface with their own, link it without the object tree and the loop.
-#include "platform_seam.h"
+#include "core_private.h"
 
 static AllocHook kit_memory;
 

@@ -3,7 +3,7 @@
 //
 // A file of its own: the platform tests link it without the loop, whose
 // event interface they replace with their own.
-#include "platform_seam.h"
+#include "core_private.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,11 +1,12 @@
-// kit_start.cpp - the kit's process-wide state, start-up on a platform and
-// the shutdown at exit.
+// kit_start.cpp - the kit's start-up on a platform and the shutdown at
+// exit.
 #include "core_private.h"
+#include "font_face.h"
+#include "glyph_cache.h"
+#include "label_pictures.h"
+#include "text_metrics.h"
 
 #include <cstdlib>
-
-OtkKitState otk_kit;
-OtkObject *OtkOuterWindow = nullptr;
 
 // The platform is closed at exit, unless its display has gone: talking to
 // a dead connection would only raise the same error again. A frame still
@@ -18,6 +19,7 @@ static void shutdown_at_exit(void) {
     }
     otk_kit.platform = nullptr;
     otk_text_images_release();
+    otk_glyph_cache_release();
     otk_font_release();
     otk_object_pool_release();
 }
@@ -34,6 +36,7 @@ void otk_core_start(const OtkPlatform *platform, int width, int height) {
     otk_kit.platform = platform;
     atexit(shutdown_at_exit);
     if (!otk_font_load(nullptr)) exit(1);
+    if (!otk_glyph_cache_start()) otk_error_exit("Otk ran out of memory loading its font.");
 
     otk_kit.initial_width = otk_kit.width = width;
     otk_kit.initial_height = otk_kit.height = height;
@@ -45,11 +48,4 @@ void otk_core_start(const OtkPlatform *platform, int width, int height) {
     outer->scale = outer->stretch = 1.f;
     OtkOuterWindow = outer;
     otk_layout(outer);
-}
-
-void OtkInitHeadless(int width, int height) { otk_core_start(&otk_null_platform, width, height); }
-
-void otk_window_size(int *width, int *height) {
-    if (width) *width = otk_kit.width;
-    if (height) *height = otk_kit.height;
 }

@@ -3,7 +3,7 @@
 //
 // A file of its own: the platform tests link it without the loop, whose
 // event interface they replace with their own.
-#include "core_private.h"
+#include "platform_seam.h"
 #include "kit_test_hooks.h"
 
 #include <ctime>

@@ -6,7 +6,7 @@
 // Pictures are laid left to right on shelves, each shelf as tall as the
 // first block that opened it, the shelves top to bottom. A picture's space
 // is never reused in place: it comes back when the atlas is packed anew.
-#include "core_private.h"
+#include "label_pictures.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 // multisampled window, which in software costs several times the whole
 // frame. A picture costs one textured quad, and its 16 samples a pixel give
 // smoother edges than 4x multisampling did.
-#include "core_private.h"
+#include "label_pictures.h"
 
 #include <algorithm>
 #include <cmath>

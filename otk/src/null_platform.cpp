@@ -1,6 +1,7 @@
 // null_platform.cpp - the platform with no display: it opens at once, has
 // no events and paints nothing, so the whole of the kit's logic runs in a
-// test or on a machine without a window system.
+// test or on a machine without a window system. OtkInitHeadless, the one
+// operation that names it, starts the kit on it.
 #include "platform_seam.h"
 
 static bool null_open(int, int) { return true; }
@@ -10,7 +11,7 @@ static void null_submit(const OtkDrawList &) {}
 static void null_show(void) {}
 static void null_close(void) {}
 
-const OtkPlatform otk_null_platform = {
+static const OtkPlatform null_platform = {
     .open = null_open,
     .map = null_map,
     .poll_events = null_poll_events,
@@ -18,3 +19,5 @@ const OtkPlatform otk_null_platform = {
     .show = null_show,
     .close = null_close,
 };
+
+void OtkInitHeadless(int width, int height) { otk_core_start(&null_platform, width, height); }

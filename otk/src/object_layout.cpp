@@ -1,13 +1,11 @@
-// object_layout.cpp - the extents that follow from the positions, and moving
-// objects (which keeps them in step).
+// object_layout.cpp - the extents that follow from the positions. It calls
+// nothing but the text metrics: the operations that move or resize objects
+// call it.
 //
 // Invariant: an object's extent always follows from its position and its
 // parent's extent.
 #include "core_private.h"
-
-// ---------------------------------------------------------------------------
-// 1. Layout
-// ---------------------------------------------------------------------------
+#include "text_metrics.h"
 
 // A position p percent along a parent edge running from a to a + size.
 static float along(float a, float size, float p) { return a + p * size / 100.f; }
@@ -67,30 +65,4 @@ void otk_layout(OtkObject *obj) {
         layout_list(obj->children);
         layout_list(obj->hidden);
     }
-}
-
-// ---------------------------------------------------------------------------
-// 2. Moving
-// ---------------------------------------------------------------------------
-
-// Lines and boxes move as a whole: their first point goes where asked and
-// the second keeps its offset from it.
-void Otk_move_object(OtkObject *obj, int absolute, float x, float y) {
-    if (!otk_check_below_outer(obj, "Otk_move_object", "move")) return;
-    const float dx = absolute ? x - obj->x : x, dy = absolute ? y - obj->y : y;
-    if (obj->object_class == OTK_CLASS_LINE || obj->object_class == OTK_CLASS_BOX) {
-        obj->x1 += dx;
-        obj->y1 += dy;
-        obj->x2 += dx;
-        obj->y2 += dy;
-        obj->x = obj->x1;
-        obj->y = obj->y1;
-    } else if (absolute) {
-        obj->x = x;
-        obj->y = y;
-    } else {
-        obj->x += dx;
-        obj->y += dy;
-    }
-    otk_layout(obj);
 }

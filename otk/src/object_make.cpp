@@ -1,6 +1,7 @@
 // object_make.cpp - making panels, buttons, lines and boxes, and linking a
 // new object into its parent.
 #include "core_private.h"
+#include "glyph_cache.h"
 
 // ---------------------------------------------------------------------------
 // 1. Checks and linking

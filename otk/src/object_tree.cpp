@@ -1,5 +1,6 @@
 // object_tree.cpp - the tree's links: detaching, the hidden lists and
-// removing an object with everything below it.
+// removing an object with everything below it; and moving an object, laid
+// out again at once.
 //
 // Invariants: an object is in at most one list, its parent's `children`
 // (is_hidden false) or `hidden` (is_hidden true); parent is null exactly
@@ -96,4 +97,30 @@ void Otk_RemoveObject(OtkObject *obj) {
         n = along ? along : up;
     }
     Otk_ReDraw_Display();
+}
+
+// ---------------------------------------------------------------------------
+// 3. Moving
+// ---------------------------------------------------------------------------
+
+// Lines and boxes move as a whole: their first point goes where asked and
+// the second keeps its offset from it.
+void Otk_move_object(OtkObject *obj, int absolute, float x, float y) {
+    if (!otk_check_below_outer(obj, "Otk_move_object", "move")) return;
+    const float dx = absolute ? x - obj->x : x, dy = absolute ? y - obj->y : y;
+    if (obj->object_class == OTK_CLASS_LINE || obj->object_class == OTK_CLASS_BOX) {
+        obj->x1 += dx;
+        obj->y1 += dy;
+        obj->x2 += dx;
+        obj->y2 += dy;
+        obj->x = obj->x1;
+        obj->y = obj->y1;
+    } else if (absolute) {
+        obj->x = x;
+        obj->y = y;
+    } else {
+        obj->x += dx;
+        obj->y += dy;
+    }
+    otk_layout(obj);
 }

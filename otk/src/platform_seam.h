@@ -3,7 +3,9 @@
 // The logic (object tree, text, layout, draw-list building, the repaint
 // throttle) includes no X or GL header. A platform turns window-system
 // events into calls of section 3 and never calls user callbacks itself;
-// it paints a finished draw list and knows nothing of objects.
+// it paints a finished draw list and knows nothing of objects. This is all
+// a platform's files include of the logic, and it declares only what they
+// use; what the logic's files share among themselves is in core_private.h.
 #ifndef OTK_PLATFORM_SEAM_H
 #define OTK_PLATFORM_SEAM_H
 
@@ -29,10 +31,6 @@
 // and the hook hears each block's true old size. The glyphs' triangles and
 // outlines use the C++ allocator.
 void *otk_alloc(void *ptr, size_t size);
-// Installs the hook alone (nullptr: the C library's memory); the logic's
-// otk_set_allocator also empties the object pool first and is what
-// everyone else calls.
-void otk_alloc_install(AllocFn fn, void *user);
 
 // A standard container's allocator over the hook. A refusal throws
 // std::bad_alloc, which the draw-list builder catches: it never leaves
@@ -129,17 +127,6 @@ struct OtkDrawLabel {
     uint32_t triangle_vertices;
 };
 
-// Appends a label's own triangles (`count` x, y pairs in pixels from its
-// top-left corner at (x, y), 3 a triangle) to `out` in `color`, sampling
-// nothing: what stands for the label where its picture cannot be painted.
-// May throw std::bad_alloc, as the list's containers do.
-inline void otk_append_label_triangles(OtkVector<OtkVertex> &out, float x, float y,
-                                       const float *triangles, uint32_t count, OtkColor color) {
-    for (uint32_t i = 0; i < count; ++i)
-        out.push_back(OtkVertex{x + triangles[2 * i], y + triangles[2 * i + 1], 0.f, 0.f, color.r,
-                                color.g, color.b});
-}
-
 // Everything one repaint paints, in order: later commands paint over
 // earlier ones. The buffers keep their capacity from frame to frame.
 struct OtkDrawList {
@@ -201,11 +188,6 @@ struct OtkPlatform {
     void (*close)(void);
 };
 
-// The platforms the kit has. otk_null_platform paints nothing and has no
-// events; otk_x11_platform is X11 with GLX.
-extern const OtkPlatform otk_null_platform;
-extern const OtkPlatform otk_x11_platform;
-
 // ---------------------------------------------------------------------------
 // 3. The event interface (called by platforms)
 // ---------------------------------------------------------------------------
@@ -230,33 +212,19 @@ void otk_event_close(void);
 // Formats the printf-style text behind the prefix of `kind` ("Otk Error: "
 // or "Error: ") and hands the line to OtkReport.
 [[gnu::format(printf, 2, 3)]] void otk_error(OtkErrorKind kind, const char *format, ...);
-// Writes the "Error: " line and ends the process with status 1.
-[[noreturn, gnu::format(printf, 1, 2)]] void otk_error_exit(const char *format, ...);
 
 // Seconds on the kit's monotonic clock (or on the clock a test installed
 // with otk_test_set_clock), for the repaint throttle and every platform.
 double otk_now(void);
 
-// The window's current size in pixels (the size given at start-up until a
-// resize arrives).
-void otk_window_size(int *width, int *height);
+// ---------------------------------------------------------------------------
+// 5. Start-up (called by a platform's own Otk operation, OtkInitWindow or
+//    OtkInitHeadless)
+// ---------------------------------------------------------------------------
 
-// Builds the draw list of the whole object tree under OtkOuterWindow for a
-// window of the current size. false when memory ran out: the list then
-// holds only the background.
-bool otk_build_draw_list(OtkDrawList &list);
-
-// The pace of repaints while they are cheap: one every this many seconds.
-extern const double OTK_REPAINT_INTERVAL;
-// The share of the time repainting may take.
-extern const double OTK_REPAINT_BUDGET;
-// Damage to the window is repaired this long after the previous repaint
-// began at the latest, whatever the budget asks; no sooner while it lasts.
-extern const double OTK_DAMAGE_INTERVAL;
-// The time the kit waits now between two repaints: the pace, or longer
-// when repaints cost more than the budget allows (the median of the last
-// few costs); then it is counted from the end of the previous repaint and
-// has no upper bound. Damage is repaired sooner (OTK_DAMAGE_INTERVAL).
-double otk_repaint_interval_now(void);
+// Checks the size, opens `platform` for a window of width x height pixels,
+// loads the font and creates OtkOuterWindow; any failure ends the process
+// with status 1 after reporting its "Error: " line (OtkReport).
+void otk_core_start(const OtkPlatform *platform, int width, int height);
 
 #endif  // OTK_PLATFORM_SEAM_H

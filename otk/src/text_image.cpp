@@ -3,7 +3,7 @@
 // (label_atlas.cpp) and kept while labels of the same look keep being
 // painted. The viewer paints the same dozen labels at the same places frame
 // after frame, so nearly every lookup finds its picture.
-#include "core_private.h"
+#include "label_pictures.h"
 
 #include <algorithm>
 #include <cmath>

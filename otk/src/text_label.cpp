@@ -1,48 +1,10 @@
-// text_label.cpp - text labels: making them, their size in window units,
-// scale, stretch, position and the quarter turn.
-//
-// Text proportions. At scale 1 and stretch 1 a line of text is
-// OTK_TEXT_LINE_HEIGHT window units high (ascender to descender), so an em
-// is that height divided by the font's line in em. Across, an em takes the
-// same number of pixels as it does down at the window's initial size, so
-// glyphs come out undistorted there. Then
-//     W = em_x * A * scale * stretch        H = line_height * scale / stretch
-// with A the sum of the advances in em. Both are computed in double from the
-// same fixed factors and rounded once, so W is proportional to
-// scale * stretch and H to scale / stretch to the last bit that float allows.
+// text_label.cpp - the operations on text labels: making them, their size,
+// scale, stretch, position and the quarter turn, each laid out again at
+// once. Their size in window units is text_metrics.cpp's.
 #include "core_private.h"
+#include "text_metrics.h"
 
 #include <cmath>
-
-// ---------------------------------------------------------------------------
-// Metrics
-// ---------------------------------------------------------------------------
-
-// Every layout of a label asks for these; they change only at start-up.
-static double em_down = 0.0, em_across = 0.0;  // 0: not yet worked out
-
-void otk_text_metrics_update(void) {
-    em_down = OTK_TEXT_LINE_HEIGHT / otk_font_line();
-    em_across = em_down;
-    if (otk_kit.initial_width > 0 && otk_kit.initial_height > 0)
-        em_across = em_down * double(otk_kit.initial_height) / double(otk_kit.initial_width);
-}
-
-double otk_text_em_down(void) {
-    if (em_down == 0.0) otk_text_metrics_update();
-    return em_down;
-}
-
-double otk_text_em_across(void) {
-    if (em_across == 0.0) otk_text_metrics_update();
-    return em_across;
-}
-
-void otk_text_extent(const OtkObject *label, float *width, float *height) {
-    const double base_w = otk_text_em_across() * label->advance;
-    *width = float(base_w * double(label->scale) * double(label->stretch));
-    *height = float(OTK_TEXT_LINE_HEIGHT * double(label->scale) / double(label->stretch));
-}
 
 static bool is_label(const OtkObject *obj, const char *operation) {
     if (obj && obj->object_class == OTK_CLASS_TEXT) return true;

@@ -1,6 +1,6 @@
 // utf8.cpp - decoding the kit's texts, which are UTF-8 with a fallback for
 // stray bytes.
-#include "core_private.h"
+#include "glyph_cache.h"
 
 uint32_t otk_utf8_next(const unsigned char **s) {
     const unsigned char *p = *s;

@@ -3,6 +3,11 @@
 // Only the files of this platform include X or GL headers. They talk to the
 // kit's logic through platform_seam.h alone: the platform table they fill in
 // and the event interface they call.
+//
+// x11_display.cpp holds the state and the connection with its error
+// catcher, which every other file builds on; x11_window, x11_events,
+// glx_context, gl_render and gl_atlas each do one part; x11_init.cpp is
+// the table that calls them in order, and init_window.cpp OtkInitWindow.
 #ifndef OTK_X11_PLATFORM_H
 #define OTK_X11_PLATFORM_H
 
@@ -46,11 +51,26 @@ struct OtkX11State {
 
 extern OtkX11State otk_x11;
 
+// The platform's table (x11_init.cpp), which OtkInitWindow hands to the
+// kit's start-up.
+extern const OtkPlatform otk_x11_platform;
+
 // ---------------------------------------------------------------------------
 // 2. Display and errors
 // ---------------------------------------------------------------------------
 
 // Error lines go through the kit's otk_error (OTK_ERROR_FAILURE).
+
+// Opens the display named by DISPLAY into otk_x11 and installs the
+// handlers of the errors nobody catches: a lost connection, or a request
+// of ours the server refused, ends the process through
+// otk_event_lost_display. false when the display cannot be opened.
+bool otk_x11_open_display(void);
+// From here on the platform is closing: errors of the server are ignored.
+void otk_x11_closing(void);
+// Waits for the server, parks the connection (closing the one parked
+// before) and empties otk_x11.
+void otk_x11_park_display(void);
 
 // A scoped catcher of X protocol errors: between grab and release, errors
 // are recorded instead of ending the process. Both ends XSync, so every

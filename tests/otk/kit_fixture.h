@@ -5,6 +5,10 @@
 #define TESTS_OTK_KIT_FIXTURE_H
 
 #include "core_private.h"
+#include "font_face.h"
+#include "glyph_cache.h"
+#include "label_pictures.h"
+#include "text_metrics.h"
 #include "kit_test_hooks.h"
 
 #include "child_process.h"

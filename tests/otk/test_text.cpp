@@ -181,6 +181,7 @@ TEST(Outline, FillRulesAndCrossingContoursTessellate) {
 
 // A fresh kit in a child: the parent's may already be open.
 static void forget_the_kit() {
+    otk_glyph_cache_release();
     otk_font_release();
     otk_kit = OtkKitState();
     OtkOuterWindow = nullptr;
@@ -225,7 +226,7 @@ TEST(Startup, RunningOutOfMemoryEndsWithAMessageAndStatusOne) {
     const std::string outer =
         std::to_string(OTK_ERROR_MISUSE) + ": Otk Error: OtkInitWindow is out of memory.\n" +
         std::to_string(OTK_ERROR_FAILURE) + ": Error: Otk ran out of memory at start-up.\n";
-    long n = 0;
+    long n = 0, font_refusals = 0;
     for (;; ++n) {
         SCOPED_TRACE("request " + std::to_string(n) + " refused");
         ASSERT_LT(n, TEST_ALLOC_SWEEP_MAX);
@@ -240,8 +241,12 @@ TEST(Startup, RunningOutOfMemoryEndsWithAMessageAndStatusOne) {
         EXPECT_EQ(end.status, 1);
         EXPECT_EQ(end.out, "");
         EXPECT_TRUE(end.err == font || end.err == outer) << end.err;
+        if (end.err == font) ++font_refusals;
     }
     EXPECT_GT(n, 1);
+    // The glyph cache's refusal is reported as such, not left for the
+    // outer window's to stand for.
+    EXPECT_GT(font_refusals, 0);
 }
 
 // The kit checks the size once, for every platform: each side 1 to 32767

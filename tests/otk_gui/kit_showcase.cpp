@@ -8,7 +8,7 @@
 // (default: pictures/otk_gui_showcase.ppm beside the program). Convert it
 // to look at it, e.g. `convert pictures/otk_gui_showcase.ppm x.png`.
 #include "otk.h"
-#include "platform_seam.h"
+#include "core_private.h"
 #include "child_process.h"
 #include "gui_test.h"
 
@@ -72,7 +72,7 @@ int main(int argc, char **argv) {
                   },
                   10) &&
               write_ppm(shot, path);
-    otk_x11_platform.close();
+    otk_kit.platform->close();
     if (!ok) {
         fprintf(stderr, "showcase: could not write %s\n", path);
         return 1;

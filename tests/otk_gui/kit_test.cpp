@@ -9,7 +9,7 @@
 
 #include "child_process.h"
 #include "otk.h"
-#include "platform_seam.h"
+#include "core_private.h"
 #include "gui_test.h"
 #include "window_test.h"
 

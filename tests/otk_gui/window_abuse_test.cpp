@@ -10,6 +10,7 @@
 #include "gui_test.h"
 #include "window_test.h"
 #include "otk.h"
+#include "core_private.h"
 #include "x11_platform.h"
 
 #include <X11/Xutil.h>
