@@ -7,7 +7,8 @@
 #            fault: an optimised configuration (it needs -O) and no sanitizer
 #            (a fortified call is one that AddressSanitizer does not check)
 #   link     -Wl,-z,relro -Wl,-z,now, and -pie
-# The flags are those of `dpkg-buildflags` with hardening=+all where it is
+# The flags are those of `dpkg-buildflags` with hardening=+all, for the
+# target's architecture (ECG_DEB_HOST_ARCH, debian-arch.cmake), where it is
 # installed (so a later Debian release brings its own), less what the build
 # type and reproducible.cmake decide (-g, -O, the path maps); elsewhere the
 # same list, fixed here.
@@ -26,7 +27,7 @@ function(ecg_buildflags var name)
   set(flags ${ARGN})
   if(ECG_DPKG_BUILDFLAGS)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
-                            ${ECG_DPKG_BUILDFLAGS} --get ${name}
+                            DEB_HOST_ARCH=${ECG_DEB_HOST_ARCH} ${ECG_DPKG_BUILDFLAGS} --get ${name}
                     OUTPUT_VARIABLE out RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "dpkg-buildflags --get ${name} failed (${status})")

@@ -25,9 +25,16 @@ set(ECG_PACKAGE_MAINTAINER "${ECG_CHANGELOG_MAINTAINER}"
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ECG_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The target's architecture (debian-arch.cmake), not this machine's.
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${ECG_DEB_HOST_ARCH}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # ecg-tools_<version>_<arch>.deb
-# Depends comes from the libraries the programs name (dpkg-shlibdeps).
+# Depends comes from the libraries the programs name (dpkg-shlibdeps); in
+# a cross build, from the target's packages in its sysroot.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING AND ECG_CROSS_SYSROOT)
+  file(GLOB CPACK_ECG_SHLIBS_PACKAGES LIST_DIRECTORIES true "${ECG_CROSS_SYSROOT}/packages/*")
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/deb-cross.cmake)
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # What deb-stage.cmake and deb-repack.cmake need to know.

@@ -13,3 +13,9 @@
 # SOURCE_DATE_EPOCH (source-date-epoch.cmake, at packaging time).
 add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=."
                     "-ffile-prefix-map=$<TARGET_PROPERTY:BINARY_DIR>=.")
+# A cross build's sysroot (cmake/toolchains/) is the target's root folder:
+# its headers are recorded as the target's /usr/include, wherever the
+# sysroot lies (inside the source folder or not). Added last, so tried first.
+if(ECG_CROSS_SYSROOT)
+  add_compile_options("-ffile-prefix-map=${ECG_CROSS_SYSROOT}/root=")
+endif()

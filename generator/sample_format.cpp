@@ -4,8 +4,9 @@
 // "%lf" is the correctly rounded conversion to six decimals, ties to even,
 // with a minus sign whenever the sign bit is set (so -0.000000 too).
 // Below 2^32 it is done exactly in integers: with |v| = m * 2^-s
-// (m < 2^53), |v| * 10^6 = m * 10^6 / 2^s, whose quotient and remainder a
-// 128-bit integer holds; the remainder against 2^(s-1) gives the rounding.
+// (m < 2^53), |v| * 10^6 = m * 10^6 / 2^s, a product below 2^73 held in
+// two 64-bit halves (no 32-bit target has a 128-bit integer); its quotient
+// and remainder by 2^s, the remainder against 2^(s-1), give the rounding.
 // Larger values go to std::to_chars (the same correctly rounded
 // conversion); NaN and infinity take printf's own spelling ("-nan", "inf").
 #include "sample_format.h"
@@ -19,6 +20,43 @@
 namespace {
 constexpr uint64_t MILLION = 1000000;
 
+// An unsigned 128-bit number as two halves.
+struct Wide {
+    uint64_t hi;
+    uint64_t lo;
+};
+
+// m * 10^6 for m < 2^53: m in 32-bit halves, each partial product within
+// 64 bits, the upper one's low half added into lo with its carry.
+Wide times_million(uint64_t m) {
+    const uint64_t low = (m & 0xffffffffu) * MILLION;  // < 2^52
+    const uint64_t high = (m >> 32) * MILLION;         // < 2^41
+    Wide w;
+    w.lo = low + (high << 32);
+    w.hi = (high >> 32) + (w.lo < low ? 1 : 0);
+    return w;
+}
+
+// n >> shift, and how the bits shifted out compare with one half of
+// 2^shift: -1 below, 0 equal, 1 above; for 0 < shift < 128.
+uint64_t shift_out(Wide n, int shift, int *against_half) {
+    Wide rem, half;
+    uint64_t quotient;
+    if (shift < 64) {
+        quotient = (n.lo >> shift) | (n.hi << (64 - shift));
+        rem = {0, n.lo & ((uint64_t{1} << shift) - 1)};
+        half = {0, uint64_t{1} << (shift - 1)};
+    } else {
+        quotient = n.hi >> (shift - 64);
+        rem = {n.hi & ((uint64_t{1} << (shift - 64)) - 1), n.lo};
+        half = shift == 64 ? Wide{0, uint64_t{1} << 63} : Wide{uint64_t{1} << (shift - 65), 0};
+    }
+    if (rem.hi != half.hi)
+        *against_half = rem.hi < half.hi ? -1 : 1;
+    else
+        *against_half = rem.lo < half.lo ? -1 : (rem.lo == half.lo ? 0 : 1);
+    return quotient;
+}
 size_t format_small(double v, char *buf) {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -34,11 +72,9 @@ size_t format_small(double v, char *buf) {
     // m * 10^6 < 2^73, so for shift >= 74 the quotient is 0 and the
     // remainder below one half: the value rounds to zero.
     if (shift < 74) {
-        const unsigned __int128 n = static_cast<unsigned __int128>(m) * MILLION;
-        const unsigned __int128 rem = n & ((static_cast<unsigned __int128>(1) << shift) - 1);
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-        scaled = static_cast<uint64_t>(n >> shift);
-        if (rem > half || (rem == half && (scaled & 1) != 0)) ++scaled;
+        int against_half;
+        scaled = shift_out(times_million(m), shift, &against_half);
+        if (against_half > 0 || (against_half == 0 && (scaled & 1) != 0)) ++scaled;
     }
     char *p = buf;
     if (negative) *p++ = '-';

@@ -8,7 +8,8 @@
 #   2. lintian --pedantic -I --display-experimental: any tag at all fails;
 #   3. the programs: hardened (lintian's checks, and PIE, BIND_NOW and
 #      RELRO read here), stripped of .comment and .note, heartsim needing
-#      only libc and libm;
+#      only libc and libm (and the dynamic loader, part of the C library,
+#      where the architecture needs it: arm64);
 #   4. man --warnings on both manual pages: silent;
 #   5. reproducible: the same source built again in two fresh folders (other
 #      paths for the source, through a symbolic link, and for the build;
@@ -16,6 +17,9 @@
 #      with Ninja where installed, the first with Make) gives the same .deb
 #      bytes as the first, and as BUILD_DIR's; on a difference diffoscope,
 #      where installed, shows where.
+# A cross build (scripts/cross.sh) is checked alike: its package has the
+# target's architecture, its programs run under the build's emulator, and
+# the fresh builds use its toolchain file and sysroot.
 #   scripts/check-package.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +31,17 @@ say() { echo "check-package: $*"; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
-arch=$(dpkg --print-architecture)
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+arch=$(cache ECG_DEB_HOST_ARCH)
+[ -n "$arch" ] || arch=$(dpkg --print-architecture)
+# How the target's programs run here ("" natively), and what a fresh build
+# of the same target needs.
+emulator=$(cache CMAKE_CROSSCOMPILING_EMULATOR | tr ';' ' ')
+target_options=()
+for variable in CMAKE_TOOLCHAIN_FILE ECG_CROSS_SYSROOT; do
+  value=$(cache $variable)
+  [ -z "$value" ] || target_options+=("-D$variable=$value")
+done
 name="ecg-tools_${version}_${arch}.deb"
 deb="$build/$name"
 
@@ -100,7 +114,8 @@ for page in heartsim wavescope; do
   gzip -dc "$unpacked/usr/share/man/man1/$page.1.gz" | grep -Eq "^\.TH .* \"[^\"]* ${version//./\\.}\"" \
     || fail "the .TH line of $page.1 does not name version $version (man/CMakeLists.txt)"
 done
-"$unpacked/usr/bin/heartsim" -h 2>&1 | grep -q "ver\. $version\$" \
+help=$($emulator "$unpacked/usr/bin/heartsim" -h 2>&1) || fail "heartsim -h failed"
+grep -q "ver\. $version\$" <<<"$help" \
   || fail "heartsim -h does not name version $version (generator/CMakeLists.txt)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' || fail "Maintainer is '$(field Maintainer)'"
@@ -138,9 +153,13 @@ for program in heartsim wavescope; do
   done
   grep -Eq '\.note\.gnu\.build-id ' <<<"$headers" || fail "$program lost its build ID"
 done
-needed=$(readelf --dynamic "$unpacked/usr/bin/heartsim" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' ')
-[ "$needed" = "libc.so.6 libm.so.6 " ] || fail "heartsim needs $needed, not only libc.so.6 and libm.so.6"
-say "both programs are PIE, BIND_NOW and RELRO, and stripped; heartsim needs only $needed"
+# The loader is the program's interpreter, named by its file name.
+loader=$(readelf --program-headers "$unpacked/usr/bin/heartsim" |
+  sed -n 's/.*\[Requesting program interpreter: \(.*\)\]/\1/p' | xargs basename)
+needed=$(readelf --dynamic "$unpacked/usr/bin/heartsim" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+  grep -vxF "$loader" | sort | tr '\n' ' ')
+[ "$needed" = "libc.so.6 libm.so.6 " ] || fail "heartsim needs $needed, not only libc.so.6, libm.so.6 and its loader $loader"
+say "both programs are PIE, BIND_NOW and RELRO, and stripped; heartsim needs only $needed(and its loader, $loader, where named)"
 
 # 4. The manual pages, as installed: man says nothing about them.
 for page in heartsim wavescope; do
@@ -171,7 +190,7 @@ fresh_build() {
   local src=$1 dir=$2 generator=$3
   shift 3
   "$@" cmake -S "$src" -B "$dir" -G "$generator" -DCMAKE_BUILD_TYPE="$build_type" \
-    -DECG_BUILD_TESTS=OFF -DECG_BUILD_BENCH=OFF > "$again/configure.log" 2>&1 \
+    -DECG_BUILD_TESTS=OFF -DECG_BUILD_BENCH=OFF "${target_options[@]}" > "$again/configure.log" 2>&1 \
     || { cat "$again/configure.log" >&2; fail "configuring $dir failed"; }
   "$@" cmake --build "$dir" -j"$jobs" > "$again/build.log" 2>&1 \
     || { cat "$again/build.log" >&2; fail "building $dir failed"; }

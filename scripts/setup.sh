@@ -23,6 +23,10 @@ test_packages=(
   dpkg-dev file mesa-utils
   lintian man-db diffoscope-minimal ninja-build  # the package's checks
   xserver-xephyr openbox i3-wm  # the window tests' sessions: a nested server, two window managers
+  # The portability stage (scripts/cross.sh): Debian's cross compilers,
+  # qemu-user to run what they build, GoogleTest's sources to build with them.
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu
+  qemu-user googletest
 )
 
 set_name=${1:-test}

@@ -6,7 +6,10 @@
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #   3. valgrind memcheck on heartsim and wavescope,
 #   4. each fuzz target for a bounded time (FUZZ_SECONDS, default 60),
-#   5. clang-tidy and cppcheck on the project's own code.
+#   5. clang-tidy and cppcheck on the project's own code,
+#   6. the portability stage: cross builds for arm64, armhf, i386 and s390x,
+#      their suites under qemu-user, heartsim's output the same as here, and
+#      the arm64 package (scripts/cross.sh).
 # Any failing stage fails the run. Every test has its own CTest TIMEOUT;
 # --timeout bounds any that lacks one. JOBS (default: all processors) sets
 # the parallelism of builds and test runs.
@@ -45,5 +48,8 @@ scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 stage "clang-tidy and cppcheck"
 scripts/lint.sh build
+
+stage "portability: cross builds under qemu-user"
+scripts/cross.sh
 
 stage "all stages passed"

@@ -40,16 +40,16 @@ struct Reader {
         left--;
         return *p++;
     }
-    // The next sizeof(T) bytes; those past the end read as zero.
+    // The next four bytes as a float or a 32-bit integer, least significant
+    // byte first on every machine, so that a seed means the same case
+    // everywhere; bytes past the end read as zero.
     template <typename T>
     T raw() {
-        unsigned char b[sizeof(T)] = {};
-        const size_t n = std::min(left, sizeof(T));
-        std::memcpy(b, p, n);
-        p += n;
-        left -= n;
+        static_assert(sizeof(T) == sizeof(uint32_t));
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; i++) bits |= static_cast<uint32_t>(byte()) << (8 * i);
         T v;
-        std::memcpy(&v, b, sizeof(T));
+        std::memcpy(&v, &bits, sizeof v);
         return v;
     }
 };

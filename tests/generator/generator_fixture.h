@@ -32,7 +32,13 @@ inline void fail_vectors_after(long n) {
 class Generator : public ::testing::Test {
   protected:
     void SetUp() override {
+#ifdef ECG_TESTS_UNDER_EMULATOR
+        // qemu-user cannot start the test program again, as the threadsafe
+        // style does: there the child is only forked.
+        GTEST_FLAG_SET(death_test_style, "fast");
+#else
         GTEST_FLAG_SET(death_test_style, "threadsafe");
+#endif
         reset_generator();
     }
     void TearDown() override { reset_generator(); }

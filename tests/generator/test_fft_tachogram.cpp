@@ -1,12 +1,13 @@
 // The complex transform and the RR-interval tachogram.
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "generator_fixture.h"
-#include "text_checks.h"
 
 using Fft = Generator;
 using Tachogram = Generator;
@@ -111,19 +112,47 @@ double mean_of(const double *x, int n) {
     for (int i = 1; i <= n; ++i) sum += x[i];
     return sum / n;
 }
+
+// Checksums of a series of positive doubles that move by one for every ulp
+// a value moves: each adds every value's bit pattern, read as an integer,
+// with a sign from a fixed pseudo-random sequence of its own (consecutive
+// positive doubles have consecutive patterns). A few values a few ulps off
+// keep each checksum within their total of ulps; an error that touches
+// thousands of values in their last bits moves the checksums by hundreds.
+std::vector<uint64_t> ulp_checksums(const double *x, int n, int count) {
+    std::vector<uint64_t> sums;
+    for (int c = 1; c <= count; ++c) {
+        uint64_t state = static_cast<uint64_t>(c), sum = 0;
+        for (int i = 1; i <= n; ++i) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            uint64_t bits;
+            std::memcpy(&bits, &x[i], sizeof bits);
+            sum = (state >> 63) != 0 ? sum + bits : sum - bits;
+        }
+        sums.push_back(sum);
+    }
+    return sums;
+}
 }  // namespace
 
-// The default series to the last bit (its digest): the transform's own
-// constant for 2 pi and the order of every operation show in the low bits,
-// which the text of the signal rounds away.
+// The default series to its last bits: the transform's own constant for
+// 2 pi and the order of every operation show there, which the text of the
+// signal rounds away. The C library's sine, cosine and exponential may
+// differ in their last bit from one CPU to another (with and without fused
+// multiply-adds inside them), which moves a handful of values by one ulp:
+// the series is held to the reference within 8 ulps in all.
 TEST_F(Tachogram, DefaultSpreadMeanAndDraws) {
     EXPECT_EQ(build_tachogram(), 32767);
     const int n = ecg_work.rr_length;
     EXPECT_NEAR(stdev(ecg_work.rr_tachogram, n), 0.016666666666666666, 1e-15);
     EXPECT_NEAR(mean_of(ecg_work.rr_tachogram, n), 1.0, 1e-12);
-    const std::string bits(reinterpret_cast<const char *>(ecg_work.rr_tachogram + 1),
-                           sizeof(double) * size_t(n));
-    EXPECT_EQ(fnv1a(bits), 0xd1c39c86b4426c81u);
+    const uint64_t reference[] = {0x8070c64181432a35u, 0x6466abe2206d70e9u, 0xf79bc6c3bdf6c999u,
+                                  0x7bfd1adc6b49c187u};
+    const std::vector<uint64_t> sums = ulp_checksums(ecg_work.rr_tachogram, n, 4);
+    for (int c = 0; c < 4; ++c) {
+        const auto off = static_cast<int64_t>(sums[c] - reference[c]);
+        EXPECT_LE(off < 0 ? -off : off, 8) << "checksum " << c + 1 << " is " << off << " ulps off";
+    }
 }
 
 TEST_F(Tachogram, SmallSeries) {

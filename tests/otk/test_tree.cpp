@@ -10,6 +10,9 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <climits>
+
 #include <vector>
 
 namespace {
@@ -202,7 +205,9 @@ TEST_F(Tree, DeepTreesAreRemovedOnASmallStack) {
 
         pthread_attr_t attr;
         ASSERT_EQ(pthread_attr_init(&attr), 0);
-        ASSERT_EQ(pthread_attr_setstacksize(&attr, 64 * 1024), 0);
+        // 64 KiB, or the smallest stack the system grants (128 KiB on arm64).
+        const size_t stack = std::max<size_t>(64 * 1024, PTHREAD_STACK_MIN);
+        ASSERT_EQ(pthread_attr_setstacksize(&attr, stack), 0);
         pthread_t thread;
         const auto remove = [](void *obj) -> void * {
             Otk_RemoveObject(static_cast<OtkObject *>(obj));
