@@ -3,7 +3,7 @@
 // list, submit and show), directly and through OtkUpdateCheck, and the GL
 // calls of a repaint alone.
 //
-// The frame is the same tree bench/otk times without a display
+// The frame is the same tree bench/otk/core times without a display
 // (bench/support/viewer_frame.h); building it and its draw list are timed
 // there, the repaint here.
 //

@@ -2,7 +2,7 @@
 # The loader on a day-long signal text against its yardsticks, each run
 # side by side with the others, several times, medians:
 #
-#   bench/loader/bench_loader.sh [-r REPEATS] BUILD_DIR
+#   bench/viewer/loader/bench_loader.sh [-r REPEATS] BUILD_DIR
 #
 # The text is written once, in a scratch folder: heartsim's default signal
 # 335 times over, 22,033,620 "%lf" lines (207 MB), 24 hours at 256 Hz. It
@@ -20,9 +20,9 @@ set -euo pipefail
 repeats=5
 if [ "${1:-}" = -r ]; then repeats=$2; shift 2; fi
 build=$(cd "${1:?usage: bench_loader.sh [-r REPEATS] BUILD_DIR}" && pwd)
-before=$build/bench/loader/loader_fscanf
-after=$build/bench/loader/loader_load
-floor=$build/bench/loader/loader_floor
+before=$build/bench/viewer/loader/loader_fscanf
+after=$build/bench/viewer/loader/loader_load
+floor=$build/bench/viewer/loader/loader_floor
 viewer=$build/viewer/wavescope
 heartsim=$build/generator/heartsim
 for exe in "$before" "$after" "$floor" "$viewer" "$heartsim"; do
