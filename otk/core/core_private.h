@@ -6,8 +6,8 @@
 // file), glyph_cache.h (glyphs and their triangles) and label_pictures.h
 // (label pictures and their atlas); each file includes what it uses. The
 // hooks only tests call are in kit_test_hooks.h.
-// Platforms never include it; they see the logic only through
-// platform_seam.h.
+// Platforms never include it (their include path does not hold it); they
+// see the logic only through platform_seam.h.
 //
 // Nothing here includes an X or GL header; glyph tessellation keeps GLU to
 // its own file.
