@@ -42,8 +42,8 @@ shlibs_only=(libc6 libstdc++6 libgcc-s1)
 # The suites of the stage: their test programs (each test's CTest label),
 # and the programs they run.
 suites=(generator_tests heartsim_program_tests heartsim_descriptor_tests otk_test gadget_test
-        viewer_unit_test fuzz_arguments_replay fuzz_format_replay fuzz_load_signal_replay
-        fuzz_loader_vs_fscanf_replay fuzz_gadget_replay)
+        viewer_loader_test viewer_frame_test fuzz_arguments_replay fuzz_format_replay
+        fuzz_load_signal_replay fuzz_loader_vs_fscanf_replay fuzz_gadget_replay)
 programs=(heartsim needs_loader needs_cxx_runtime "${suites[@]}")
 labels="^($(IFS='|'; echo "${suites[*]}")|needed_check)\$"
 

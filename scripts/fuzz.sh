@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time
-# from its seed corpus (kept in fuzz/<area>/, the folder named in the file
+# from its seed corpus (kept beside its source in fuzz/, the folder named in the file
 # <target>.corpus the build writes beside each program). New inputs go to a
 # scratch folder, so the repository's corpus is never changed.
 # scripts/fuzz.sh [SECONDS]
@@ -13,7 +13,7 @@ cmake --build --preset fuzz -j"${JOBS:-$(nproc)}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 pids=(); names=()
-for exe in build-fuzz/fuzz/*/fuzz_*; do
+for exe in build-fuzz/fuzz/*/fuzz_* build-fuzz/fuzz/*/*/fuzz_*; do
   [ -x "$exe" ] && [ -f "$exe.corpus" ] || continue
   name=$(basename "$exe")
   corpus=$(cat "$exe.corpus")

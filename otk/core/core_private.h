@@ -1,0 +1,138 @@
+// core_private.h - private to the kit's logic: what its files share among
+// themselves (and with the headless tests): the process-wide state,
+// messages and allocation, the objects, the layout, the draw-list builder
+// and the repaint pace. The logic's other private headers are each about
+// one thing: text_metrics.h (text in window units), font_face.h (the font
+// file), glyph_cache.h (glyphs and their triangles) and label_pictures.h
+// (label pictures and their atlas); each file includes what it uses. The
+// hooks only tests call are in kit_test_hooks.h.
+// Platforms never include it (their include path does not hold it); they
+// see the logic only through platform_seam.h.
+//
+// Nothing here includes an X or GL header; glyph tessellation keeps GLU to
+// its own file.
+#ifndef OTK_CORE_PRIVATE_H
+#define OTK_CORE_PRIVATE_H
+
+#include "platform_seam.h"
+
+#include <cstddef>
+
+// ---------------------------------------------------------------------------
+// 1. Process-wide state
+// ---------------------------------------------------------------------------
+
+// How many repaints the budget's cost is taken from.
+constexpr int OTK_RECENT_COSTS = 5;
+
+struct OtkKitState {
+    const OtkPlatform *platform = nullptr;  // set once the window is open
+    int initial_width = 0, initial_height = 0;
+    int width = 0, height = 0;  // current size in pixels
+    bool mapped = false;        // the first OtkUpdateCheck has run
+    bool painted = false;       // at least one repaint since mapping
+    bool repaint_requested = false;
+    bool damaged = false;        // part of the window shows no longer what it should
+    double pace_due = 0.0;       // the pace allows the next repaint from here
+    double paint_start = 0.0;    // the previous repaint began here
+    double paint_end = 0.0;      // and ended here
+    bool frame_pending = false;  // submitted, not yet shown
+    double pending_cost = 0.0;   // what its repaint has cost so far
+    int repaints = 0;            // repaints since mapping
+    // What the last few repaints cost, oldest overwritten first, and the
+    // cost the budget goes by: their median.
+    double recent_costs[OTK_RECENT_COSTS] = {};
+    int recent_count = 0;
+    double repaint_cost = 0.0;
+    bool display_lost = false;
+    OtkDrawList list;  // reused frame after frame
+};
+
+extern OtkKitState otk_kit;
+
+// Looks of the kit's own parts.
+extern const OtkColor otk_window_background;
+extern const OtkColor otk_panel_border_color;
+extern const OtkColor otk_button_face, otk_button_light, otk_button_shade, otk_button_text;
+
+// ---------------------------------------------------------------------------
+// 2. Messages and allocation
+// ---------------------------------------------------------------------------
+
+// Writes the "Error: " line and ends the process with status 1.
+[[noreturn, gnu::format(printf, 1, 2)]] void otk_error_exit(const char *format, ...);
+
+// Installs the hook alone (nullptr: the C library's memory); the logic's
+// otk_set_allocator also empties the object pool first and is what
+// everyone else calls.
+void otk_alloc_install(AllocFn fn, void *user);
+// Installs the kit's allocator hook (otk_alloc, platform_seam.h), called
+// with `user`; nullptr: the C library's memory again. The pooled objects
+// and texts first go back to the hook that made them; blocks still in use
+// are released later through the new hook, so it must accept them (the C
+// library's memory and the tests' allocator do).
+void otk_set_allocator(AllocFn fn, void *user);
+
+// A zeroed object of the given class and kind, counted as live; nullptr
+// (with a message) when memory runs out.
+OtkObject *otk_object_new(int object_class, int kind, const char *operation);
+// A new object (as otk_object_new) holding its own copy of `text`, with the
+// text's advance measured; nullptr (with a message) when memory runs out.
+OtkObject *otk_object_with_text(int object_class, int kind, const char *text,
+                                const char *operation);
+// A copy of `text` in memory of the kit; nullptr when memory runs out.
+char *otk_text_copy(const char *text, const char *operation);
+// Releases the object's gadget data through its release function, when it
+// has both (the data stays in the slot).
+void otk_gadget_data_release(OtkObject *obj);
+// Releases one object alone (its gadget data through its hook, its text);
+// its memory is kept for the next otk_object_new.
+void otk_object_free(OtkObject *obj);
+// Returns the memory of released objects to the system (at exit).
+void otk_object_pool_release(void);
+
+// true when `parent` may take children; otherwise writes
+// "<operation> parent is not a container panel." and returns false.
+bool otk_check_container(const OtkObject *parent, const char *operation);
+// true when `obj` is an object other than the outer window; otherwise
+// writes "<operation> called with no object." or "<operation> cannot <verb>
+// the outer window." and returns false.
+bool otk_check_below_outer(const OtkObject *obj, const char *operation, const char *verb);
+// Links a new object in as the first child of `parent` and lays it out.
+void otk_link_first_child(OtkObject *parent, OtkObject *obj);
+
+// ---------------------------------------------------------------------------
+// 3. Layout
+// ---------------------------------------------------------------------------
+
+// Recomputes the extent of `obj` from its parent's extent (the whole
+// 100 x 100 window when it has none), then of everything below it.
+void otk_layout(OtkObject *obj);
+
+// ---------------------------------------------------------------------------
+// 4. The window and its repaints
+// ---------------------------------------------------------------------------
+
+// The window's current size in pixels (the size given at start-up until a
+// resize arrives).
+void otk_window_size(int *width, int *height);
+
+// Builds the draw list of the whole object tree under OtkOuterWindow for a
+// window of the current size. false when memory ran out: the list then
+// holds only the background.
+bool otk_build_draw_list(OtkDrawList &list);
+
+// The pace of repaints while they are cheap: one every this many seconds.
+extern const double OTK_REPAINT_INTERVAL;
+// The share of the time repainting may take.
+extern const double OTK_REPAINT_BUDGET;
+// Damage to the window is repaired this long after the previous repaint
+// began at the latest, whatever the budget asks; no sooner while it lasts.
+extern const double OTK_DAMAGE_INTERVAL;
+// The time the kit waits now between two repaints: the pace, or longer
+// when repaints cost more than the budget allows (the median of the last
+// few costs); then it is counted from the end of the previous repaint and
+// has no upper bound. Damage is repaired sooner (OTK_DAMAGE_INTERVAL).
+double otk_repaint_interval_now(void);
+
+#endif  // OTK_CORE_PRIVATE_H

@@ -1,0 +1,112 @@
+// x11_display.cpp - the connection the platform's other files build on:
+// its state, opening the display with handlers for the errors nobody
+// catches, the scoped catcher of protocol errors, and parking the
+// connection at close. It calls no other file of the platform.
+#include "x11_platform.h"
+
+#include <cstdio>
+
+// ---------------------------------------------------------------------------
+// 1. State
+// ---------------------------------------------------------------------------
+
+OtkX11State otk_x11;
+
+// ---------------------------------------------------------------------------
+// 2. Protocol errors and a lost connection
+// ---------------------------------------------------------------------------
+
+// Xlib's default handler ends the process on any protocol error. Requests
+// that may fail for reasons of the server (a visual it cannot colour-map, a
+// context it will not create) are bracketed by grab/release instead, so the
+// failure can be reported in our own words.
+static XErrorHandler previous_error_handler = nullptr;
+static int trapped_error = Success;
+static unsigned char trapped_request = 0;
+
+static int record_error(Display *, XErrorEvent *event) {
+    if (trapped_error == Success) {
+        trapped_error = event->error_code;
+        trapped_request = event->request_code;
+    }
+    return 0;
+}
+
+void otk_x11_grab_errors(void) {
+    XSync(otk_x11.display, False);
+    trapped_error = Success;
+    previous_error_handler = XSetErrorHandler(record_error);
+}
+
+int otk_x11_release_errors(char *text, int text_size) {
+    XSync(otk_x11.display, False);
+    XSetErrorHandler(previous_error_handler);
+    previous_error_handler = nullptr;
+    if (text && text_size > 0) {
+        text[0] = '\0';
+        if (trapped_error != Success)
+            XGetErrorText(otk_x11.display, trapped_error, text, text_size);
+    }
+    return trapped_error;
+}
+
+// Any other protocol error ends the process with one line, as the loss of
+// the connection does: Xlib's own handler would write a report of several
+// lines and exit. The usual cause is another client destroying our window
+// (the driver's next request on it fails before its DestroyNotify is read).
+// While the platform closes, errors are of no interest: the process is
+// ending, and a window destroyed from outside may fail every request.
+static bool closing = false;
+
+static int unexpected_error(Display *dpy, XErrorEvent *event) {
+    if (closing) return 0;
+    const bool ours = event->resourceid != 0 && (event->resourceid == otk_x11.window ||
+                                                 event->resourceid == otk_x11.glx_window);
+    if (ours && (event->error_code == BadWindow || event->error_code == BadDrawable))
+        otk_event_lost_display("X11: the window was destroyed by another client");
+    char text[128];
+    XGetErrorText(dpy, event->error_code, text, sizeof text);
+    char line[256];
+    snprintf(line, sizeof line, "X11: request %d.%d failed: %s", event->request_code,
+             event->minor_code, text);
+    otk_event_lost_display(line);
+}
+
+// Xlib calls this when the connection breaks (server killed, network gone)
+// and ends the process if it returns, so it must not. The kit's core writes
+// the message and exits with a failure status.
+static int connection_lost(Display *) {
+    otk_event_lost_display("X11: the connection to the display was lost");
+}
+
+// ---------------------------------------------------------------------------
+// 3. Opening and closing
+// ---------------------------------------------------------------------------
+
+bool otk_x11_open_display(void) {
+    otk_x11.display = XOpenDisplay(nullptr);
+    if (!otk_x11.display) return false;
+    XSetIOErrorHandler(connection_lost);
+    XSetErrorHandler(unexpected_error);
+    closing = false;
+    otk_x11.screen = DefaultScreen(otk_x11.display);
+    otk_x11.root = RootWindow(otk_x11.display, otk_x11.screen);
+    return true;
+}
+
+void otk_x11_closing(void) { closing = true; }
+
+// Closing releases the window, its context and its colormap, but parks the
+// connection itself until the process ends (or until the next close, when
+// a newer connection holds the driver): closing the last GLX connection
+// makes Mesa unload its driver, whose one-time allocations then read as
+// leaks to LeakSanitizer and valgrind in every program that uses the kit.
+// The server frees everything of ours when the process ends.
+static Display *parked_display = nullptr;
+
+void otk_x11_park_display(void) {
+    XSync(otk_x11.display, False);
+    if (parked_display) XCloseDisplay(parked_display);
+    parked_display = otk_x11.display;
+    otk_x11 = OtkX11State();
+}
