@@ -169,7 +169,8 @@ void otk_event_close(void) {
 
 void otk_event_lost_display(const char *message) {
     otk_kit.display_lost = true;
-    OtkReport(OTK_ERROR_LOST_DISPLAY, OTK_FROM_KIT, message ? message : "Otk: the display was lost");
+    OtkReport(OTK_ERROR_LOST_DISPLAY, OTK_FROM_KIT,
+              message ? message : "Otk: the display was lost");
     exit(1);
 }
 
