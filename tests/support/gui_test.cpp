@@ -141,19 +141,27 @@ bool window_manager_running(const std::string &display) {
     return rc == Success && type == XA_WINDOW && count == 1;
 }
 
-bool ask_window_manager_to_close(const std::string &display, unsigned long window) {
-    Peer peer(display);
-    Display *dpy = peer.get();
-    if (!dpy) return false;
+// Sends `dpy`'s server a 32-bit client message about `window` of `type`
+// with two data words, to `to` with `mask`.
+static bool send_client_message(Display *dpy, Window to, unsigned long window, const char *type,
+                                long l0, long l1, long mask) {
     XEvent ev = {};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = window;
-    ev.xclient.message_type = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
+    ev.xclient.message_type = XInternAtom(dpy, type, False);
     ev.xclient.format = 32;
-    ev.xclient.data.l[0] = CurrentTime;
-    ev.xclient.data.l[1] = 2;  // from a pager: the user's own request
-    return XSendEvent(dpy, DefaultRootWindow(dpy), False,
-                      SubstructureRedirectMask | SubstructureNotifyMask, &ev) != 0;
+    ev.xclient.data.l[0] = l0;
+    ev.xclient.data.l[1] = l1;
+    return XSendEvent(dpy, to, False, mask, &ev) != 0;
+}
+
+bool ask_window_manager_to_close(const std::string &display, unsigned long window) {
+    Peer peer(display);
+    Display *dpy = peer.get();
+    // From a pager (source 2): the user's own request.
+    return dpy &&
+           send_client_message(dpy, DefaultRootWindow(dpy), window, "_NET_CLOSE_WINDOW",
+                               CurrentTime, 2, SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 bool take_screenshot(const std::string &display, ScreenShot &out, unsigned long window) {
@@ -247,15 +255,9 @@ bool click_in_window(const std::string &display, unsigned long window, int x, in
 bool send_wm_protocol(const std::string &display, unsigned long window, const char *protocol) {
     Peer peer(display);
     Display *dpy = peer.get();
-    if (!dpy) return false;
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = window;
-    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = long(XInternAtom(dpy, protocol, False));
-    ev.xclient.data.l[1] = CurrentTime;
-    return XSendEvent(dpy, window, False, NoEventMask, &ev) != 0;
+    return dpy &&
+           send_client_message(dpy, window, window, "WM_PROTOCOLS",
+                               long(XInternAtom(dpy, protocol, False)), CurrentTime, NoEventMask);
 }
 
 ChildResult run_until_server_killed(const std::function<void()> &body, double seconds) {
