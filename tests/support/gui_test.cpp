@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,6 +195,17 @@ bool write_ppm(const ScreenShot &shot, const std::string &path) {
     fprintf(f, "P6\n%d %d\n255\n", shot.width, shot.height);
     size_t n = fwrite(shot.rgb.data(), 1, shot.rgb.size(), f);
     return fclose(f) == 0 && n == shot.rgb.size();
+}
+
+bool read_ppm(const std::string &path, ScreenShot &out) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    if (!(in >> magic >> out.width >> out.height >> max) || magic != "P6" || max != 255)
+        return false;
+    in.get();
+    out.rgb.resize(size_t(out.width) * out.height * 3);
+    return bool(in.read(reinterpret_cast<char *>(out.rgb.data()), std::streamsize(out.rgb.size())));
 }
 
 std::string picture_path(const std::string &name) {

@@ -31,6 +31,9 @@ struct ScreenShot {
 bool take_screenshot(const std::string &display, ScreenShot &out, unsigned long window = 0);
 // Writes a binary PPM (convert it to PNG to look at it).
 bool write_ppm(const ScreenShot &shot, const std::string &path);
+// Reads a binary PPM of 255 levels as write_ppm writes it; false when it
+// cannot.
+bool read_ppm(const std::string &path, ScreenShot &out);
 // Where a test program keeps the pictures it writes for a person to look
 // at: `name` in the folder pictures/ beside the program in its build folder
 // (made when missing), never the current folder, so that a run from the

@@ -12,13 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +27,8 @@
 namespace {
 
 const std::string program_path = WAVESCOPE_PROGRAM;
-const char *const reference_path = "session_reference.ppm";
+// Beside the test program, where every session test finds it.
+const std::string reference_path = picture_path("session_reference.ppm");
 
 // Constant but for its last two samples, which set the range: every frame
 // but the last thousand shows the same picture (a flat trace at 0.4 with
@@ -167,17 +164,6 @@ class Session {
     bool ok_ = false;
 };
 
-bool read_ppm(const std::string &path, ScreenShot &out) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int max = 0;
-    if (!(in >> magic >> out.width >> out.height >> max) || magic != "P6" || max != 255)
-        return false;
-    in.get();
-    out.rgb.resize(size_t(out.width) * out.height * 3);
-    return bool(in.read(reinterpret_cast<char *>(out.rgb.data()), std::streamsize(out.rgb.size())));
-}
-
 // Pixels of `s` that differ from `ref` by more than `tol` in a channel;
 // every pixel when the sizes differ.
 long differing_pixels(const ScreenShot &s, const ScreenShot &ref, int tol) {
@@ -223,7 +209,7 @@ void run_session(const std::string &name) {
         EXPECT_EQ(w.height, 480);
         ScreenShot s;
         ASSERT_TRUE(steady_picture(session.display(), w.id, s)) << "no steady picture";
-        write_ppm(s, "session_" + name + ".ppm");  // in the test's folder, to look at
+        write_ppm(s, picture_path("session_" + name + ".ppm"));  // to look at
         if (reference) {
             ASSERT_TRUE(write_ppm(s, reference_path));
         } else {
@@ -424,7 +410,7 @@ TEST(Session, window_manager_shrinks_the_window) {
         },
         10))
         << "see session_shrunk.ppm";
-    write_ppm(s, "session_shrunk.ppm");
+    write_ppm(s, picture_path("session_shrunk.ppm"));
     ASSERT_TRUE(click_in_window(session.display(), w.id, 150, 194));
     ChildResult r = run->finish(20);
     ASSERT_FALSE(r.timed_out) << "the click did not end the program";
