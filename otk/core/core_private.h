@@ -22,9 +22,7 @@
 // 1. Process-wide state
 // ---------------------------------------------------------------------------
 
-// How many repaints the budget's cost is taken from.
-constexpr int OTK_RECENT_COSTS = 5;
-
+// The caller's thread alone touches it: a platform's painter never does.
 struct OtkKitState {
     const OtkPlatform *platform = nullptr;  // set once the window is open
     int initial_width = 0, initial_height = 0;
@@ -32,18 +30,8 @@ struct OtkKitState {
     bool mapped = false;        // the first OtkUpdateCheck has run
     bool painted = false;       // at least one repaint since mapping
     bool repaint_requested = false;
-    bool damaged = false;        // part of the window shows no longer what it should
-    double pace_due = 0.0;       // the pace allows the next repaint from here
-    double paint_start = 0.0;    // the previous repaint began here
-    double paint_end = 0.0;      // and ended here
-    bool frame_pending = false;  // submitted, not yet shown
-    double pending_cost = 0.0;   // what its repaint has cost so far
-    int repaints = 0;            // repaints since mapping
-    // What the last few repaints cost, oldest overwritten first, and the
-    // cost the budget goes by: their median.
-    double recent_costs[OTK_RECENT_COSTS] = {};
-    int recent_count = 0;
-    double repaint_cost = 0.0;
+    bool hidden = false;      // no part of the window can be seen
+    double pace_due = 0.0;    // the pace allows the next repaint from here
     bool display_lost = false;
     OtkDrawList list;  // reused frame after frame
 };
@@ -122,17 +110,7 @@ void otk_window_size(int *width, int *height);
 // holds only the background.
 bool otk_build_draw_list(OtkDrawList &list);
 
-// The pace of repaints while they are cheap: one every this many seconds.
+// At most one repaint every this many seconds.
 extern const double OTK_REPAINT_INTERVAL;
-// The share of the time repainting may take.
-extern const double OTK_REPAINT_BUDGET;
-// Damage to the window is repaired this long after the previous repaint
-// began at the latest, whatever the budget asks; no sooner while it lasts.
-extern const double OTK_DAMAGE_INTERVAL;
-// The time the kit waits now between two repaints: the pace, or longer
-// when repaints cost more than the budget allows (the median of the last
-// few costs); then it is counted from the end of the previous repaint and
-// has no upper bound. Damage is repaired sooner (OTK_DAMAGE_INTERVAL).
-double otk_repaint_interval_now(void);
 
 #endif  // OTK_CORE_PRIVATE_H

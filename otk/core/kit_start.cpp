@@ -6,16 +6,20 @@
 #include "label_pictures.h"
 #include "text_metrics.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
-// The platform is closed at exit, unless its display has gone: talking to
-// a dead connection would only raise the same error again. A frame still
-// waiting to be shown is shown first: the last frame is never lost.
-static void shutdown_at_exit(void) {
-    if (otk_kit.platform && !otk_kit.display_lost) {
-        if (otk_kit.frame_pending) otk_kit.platform->show();
-        otk_kit.frame_pending = false;
-        otk_kit.platform->close();
+// The platform is closed at exit, its painter stopped first; the display
+// is not spoken to once it has gone (that would only raise the same error
+// again). A painter the display holds in the middle of a frame cannot be
+// stopped: the process then ends at once with its status, running nothing
+// more that the painter might be using.
+static void shutdown_at_exit(int status, void *) {
+    if (otk_kit.platform && !otk_kit.platform->close(!otk_kit.display_lost)) {
+        fflush(stdout);
+        fflush(stderr);
+        _exit(status);
     }
     otk_kit.platform = nullptr;
     otk_text_images_release();
@@ -34,7 +38,11 @@ void otk_core_start(const OtkPlatform *platform, int width, int height) {
     // Both write their own "Error: " line when they fail.
     if (!platform->open(width, height)) exit(1);
     otk_kit.platform = platform;
-    atexit(shutdown_at_exit);
+    if (on_exit(shutdown_at_exit, nullptr) != 0) {
+        platform->close(true);
+        otk_kit.platform = nullptr;
+        otk_error_exit("Otk cannot arrange its shutdown at exit.");
+    }
     if (!otk_font_load(nullptr)) exit(1);
     if (!otk_glyph_cache_start()) otk_error_exit("Otk ran out of memory loading its font.");
 

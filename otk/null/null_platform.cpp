@@ -7,16 +7,16 @@
 static bool null_open(int, int) { return true; }
 static void null_map(void) {}
 static void null_poll_events(void) {}
-static void null_submit(const OtkDrawList &) {}
-static void null_show(void) {}
-static void null_close(void) {}
+static bool null_ready(void) { return true; }
+static bool null_submit(const OtkDrawList &) { return true; }
+static bool null_close(bool) { return true; }
 
 static const OtkPlatform null_platform = {
     .open = null_open,
     .map = null_map,
     .poll_events = null_poll_events,
+    .ready = null_ready,
     .submit = null_submit,
-    .show = null_show,
     .close = null_close,
 };
 

@@ -165,8 +165,9 @@ bool otk_draw_list_untextured(const OtkDrawList &list, OtkDrawList &plain);
 constexpr int OTK_WINDOW_SIZE_MAX = 32767;
 
 // A platform is a table of functions. All of them are called only from the
-// kit's own thread, inside the public operations. Time comes from the
-// kit's one clock (otk_now), not from the platform.
+// kit's own thread (the caller's), inside the public operations; none of
+// them waits for the display. Time comes from the kit's one clock
+// (otk_now), not from the platform.
 struct OtkPlatform {
     // Opens the display and a window of width x height pixels (each 1 to
     // OTK_WINDOW_SIZE_MAX) with a GL context, not yet mapped. On failure
@@ -178,22 +179,32 @@ struct OtkPlatform {
     // Handles every pending event without waiting, turning each into a
     // call of section 3.
     void (*poll_events)(void);
-    // Paints the list and hands it to the renderer without waiting for it
-    // to be drawn; it appears at the next show (or at close), so
-    // a renderer with threads of its own draws it while the caller goes on.
-    void (*submit)(const OtkDrawList &list);
-    // Shows the frame submitted last if it is not on the screen yet.
-    void (*show)(void);
-    // Releases everything the platform holds (at process exit).
-    void (*close)(void);
+    // Whether a list handed over now would be painted at once: the
+    // painter is neither painting nor holding a list it has not begun.
+    // The kit builds a picture only then, so that what is painted is the
+    // latest state and a slow display costs the caller nothing.
+    bool (*ready)(void);
+    // Takes a copy of the list for painting and returns at once; the list
+    // may change as soon as it returns. A newer list replaces one not yet
+    // begun. false when memory ran out for the copy.
+    bool (*submit)(const OtkDrawList &list);
+    // Stops painting and releases everything the platform holds (at process
+    // exit). With `display_usable` false the display is not spoken to. false
+    // when the painter could not be stopped at once (the display holds it):
+    // the caller then ends the process without running anything more.
+    bool (*close)(bool display_usable);
 };
 
 // ---------------------------------------------------------------------------
 // 3. The event interface (called by platforms)
 // ---------------------------------------------------------------------------
 
-// A button-1 press and release at pixel (x, y) of the window.
-void otk_event_click(int x, int y);
+// Button 1 was pressed at pixel (press_x, press_y) of the window and
+// released at (x, y): a click of the button under both.
+void otk_event_click(int press_x, int press_y, int x, int y);
+// Whether any of the window can be seen (mapped, not iconified, not wholly
+// covered); nothing is painted while it cannot.
+void otk_event_visibility(bool visible);
 // The window now measures width x height pixels.
 void otk_event_resize(int width, int height);
 // Part of the window must be painted again.
@@ -202,7 +213,8 @@ void otk_event_expose(void);
 void otk_event_close(void);
 // The display can no longer be used (the connection is gone, the window
 // was destroyed, or a request failed): reports `message` (by default on
-// standard error) and ends the process with status 1.
+// standard error) and ends the process with status 1. The caller's thread
+// only: the painter hands its failures to the caller's thread.
 [[noreturn]] void otk_event_lost_display(const char *message);
 
 // ---------------------------------------------------------------------------

@@ -184,4 +184,3 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
         paint_commands(untextured);
 }
 
-void otk_gl_flush(void) { glFlush(); }

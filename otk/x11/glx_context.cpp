@@ -1,5 +1,5 @@
 // glx_context.cpp - GLX: the extension check, the choice of visual, the
-// rendering context and its swap interval.
+// rendering context on the painter's connection and its swap interval.
 #include "x11_platform.h"
 
 #include <cstring>
@@ -117,7 +117,7 @@ static void swap_without_vsync(void) {
         auto fn = reinterpret_cast<SwapIntervalEXT>(
             glXGetProcAddressARB(reinterpret_cast<const GLubyte *>("glXSwapIntervalEXT")));
         if (fn && otk_x11_checked(nullptr, [&] {
-                fn(otk_x11.display, otk_x11.glx_window, 0);
+                fn(otk_x11.paint_display, otk_x11.glx_window, 0);
                 return true;
             }))
             return;
@@ -129,8 +129,35 @@ static void swap_without_vsync(void) {
     }
 }
 
+// The configuration chosen on the caller's connection, as the painter's
+// connection names it.
+static bool find_paint_config(void) {
+    int id = 0;
+    if (glXGetFBConfigAttrib(otk_x11.display, otk_x11.fbconfig, GLX_FBCONFIG_ID, &id) != Success)
+        return false;
+    const int attribs[] = {GLX_FBCONFIG_ID, id, None};
+    int count = 0;
+    GLXFBConfig *configs =
+        glXChooseFBConfig(otk_x11.paint_display, otk_x11.screen, attribs, &count);
+    if (!configs) return false;
+    if (count > 0) otk_x11.paint_fbconfig = configs[0];
+    XFree(configs);
+    return count > 0;
+}
+
+bool otk_glx_make_current(bool current) {
+    Display *dpy = otk_x11.paint_display;
+    if (!current) return glXMakeContextCurrent(dpy, None, None, nullptr) != False;
+    return glXMakeContextCurrent(dpy, otk_x11.glx_window, otk_x11.glx_window, otk_x11.context) !=
+           False;
+}
+
 bool otk_glx_create_context(void) {
-    Display *dpy = otk_x11.display;
+    Display *dpy = otk_x11.paint_display;
+    if (!find_paint_config()) {
+        otk_error(OTK_ERROR_FAILURE, "GLX: no double-buffered RGBA visual is available.");
+        return false;
+    }
 
     // A direct context first; an indirect one still draws, only slower.
     bool created = false;
@@ -139,7 +166,7 @@ bool otk_glx_create_context(void) {
         const char *failure = direct ? nullptr : "GLX: could not create a rendering context";
         created = otk_x11_checked(failure, [&] {
             otk_x11.context =
-                glXCreateNewContext(dpy, otk_x11.fbconfig, GLX_RGBA_TYPE, nullptr, direct);
+                glXCreateNewContext(dpy, otk_x11.paint_fbconfig, GLX_RGBA_TYPE, nullptr, direct);
             return otk_x11.context != nullptr;
         });
         if (created) break;
@@ -149,20 +176,17 @@ bool otk_glx_create_context(void) {
     if (!created) return false;
 
     if (!otk_x11_checked("GLX: could not create a drawable for the window", [&] {
-            otk_x11.glx_window = glXCreateWindow(dpy, otk_x11.fbconfig, otk_x11.window, nullptr);
+            otk_x11.glx_window =
+                glXCreateWindow(dpy, otk_x11.paint_fbconfig, otk_x11.window, nullptr);
             return otk_x11.glx_window != 0;
         })) {
         otk_x11.glx_window = 0;
         return false;
     }
 
-    if (!otk_x11_checked("GLX: could not make the rendering context current", [&] {
-            return glXMakeContextCurrent(dpy, otk_x11.glx_window, otk_x11.glx_window,
-                                         otk_x11.context) != False;
-        }))
+    if (!otk_x11_checked("GLX: could not make the rendering context current",
+                         [&] { return otk_glx_make_current(true); }))
         return false;
-    otk_x11.gl_width = otk_x11.width;
-    otk_x11.gl_height = otk_x11.height;
     swap_without_vsync();
     return true;
 }
@@ -171,16 +195,12 @@ bool otk_glx_create_context(void) {
 // 4. Swapping and destruction
 // ---------------------------------------------------------------------------
 
-void otk_glx_swap_buffers(void) { glXSwapBuffers(otk_x11.display, otk_x11.glx_window); }
+void otk_glx_swap_buffers(void) { glXSwapBuffers(otk_x11.paint_display, otk_x11.glx_window); }
 
 void otk_glx_destroy_context(void) {
-    Display *dpy = otk_x11.display;
-    if (otk_x11.context) {
-        otk_gl_release_textures();
-        glXMakeContextCurrent(dpy, None, None, nullptr);
-        glXDestroyContext(dpy, otk_x11.context);
-        otk_x11.context = nullptr;
-    }
+    Display *dpy = otk_x11.paint_display;
+    if (otk_x11.context) glXDestroyContext(dpy, otk_x11.context);
+    otk_x11.context = nullptr;
     if (otk_x11.glx_window) glXDestroyWindow(dpy, otk_x11.glx_window);
     otk_x11.glx_window = 0;
 }

@@ -4,6 +4,7 @@
 // connection at close. It calls no other file of the platform.
 #include "x11_platform.h"
 
+#include <atomic>
 #include <cstdio>
 
 // ---------------------------------------------------------------------------
@@ -22,24 +23,25 @@ OtkX11State otk_x11;
 // failure can be reported in our own words.
 static XErrorHandler previous_error_handler = nullptr;
 static int trapped_error = Success;
-static unsigned char trapped_request = 0;
 
 static int record_error(Display *, XErrorEvent *event) {
-    if (trapped_error == Success) {
-        trapped_error = event->error_code;
-        trapped_request = event->request_code;
-    }
+    if (trapped_error == Success) trapped_error = event->error_code;
     return 0;
 }
 
-void otk_x11_grab_errors(void) {
+static void sync_both(void) {
     XSync(otk_x11.display, False);
+    if (otk_x11.paint_display) XSync(otk_x11.paint_display, False);
+}
+
+void otk_x11_grab_errors(void) {
+    sync_both();
     trapped_error = Success;
     previous_error_handler = XSetErrorHandler(record_error);
 }
 
 int otk_x11_release_errors(char *text, int text_size) {
-    XSync(otk_x11.display, False);
+    sync_both();
     XSetErrorHandler(previous_error_handler);
     previous_error_handler = nullptr;
     if (text && text_size > 0) {
@@ -56,36 +58,51 @@ int otk_x11_release_errors(char *text, int text_size) {
 // (the driver's next request on it fails before its DestroyNotify is read).
 // While the platform closes, errors are of no interest: the process is
 // ending, and a window destroyed from outside may fail every request.
-static bool closing = false;
+// Either thread's handler reads it.
+static std::atomic<bool> closing{false};
+
+// Both handlers run on the thread that met the error. The painter's hands
+// its failure to the caller's thread, which ends the process with one line.
+[[noreturn]] static void fail(Display *dpy, const char *line) {
+    if (otk_painter_owns(dpy)) otk_painter_fail(line);
+    otk_event_lost_display(line);
+}
 
 static int unexpected_error(Display *dpy, XErrorEvent *event) {
     if (closing) return 0;
     const bool ours = event->resourceid != 0 && (event->resourceid == otk_x11.window ||
                                                  event->resourceid == otk_x11.glx_window);
     if (ours && (event->error_code == BadWindow || event->error_code == BadDrawable))
-        otk_event_lost_display("X11: the window was destroyed by another client");
+        fail(dpy, "X11: the window was destroyed by another client");
     char text[128];
     XGetErrorText(dpy, event->error_code, text, sizeof text);
     char line[256];
     snprintf(line, sizeof line, "X11: request %d.%d failed: %s", event->request_code,
              event->minor_code, text);
-    otk_event_lost_display(line);
+    fail(dpy, line);
 }
 
 // Xlib calls this when the connection breaks (server killed, network gone)
-// and ends the process if it returns, so it must not. The kit's core writes
-// the message and exits with a failure status.
-static int connection_lost(Display *) {
-    otk_event_lost_display("X11: the connection to the display was lost");
+// and ends the process if it returns, so it must not.
+static int connection_lost(Display *dpy) {
+    fail(dpy, "X11: the connection to the display was lost");
 }
 
 // ---------------------------------------------------------------------------
 // 3. Opening and closing
 // ---------------------------------------------------------------------------
 
+// Two threads speak to the server: Xlib must know before any other call.
 bool otk_x11_open_display(void) {
+    if (!XInitThreads()) return false;
     otk_x11.display = XOpenDisplay(nullptr);
     if (!otk_x11.display) return false;
+    otk_x11.paint_display = XOpenDisplay(DisplayString(otk_x11.display));
+    if (!otk_x11.paint_display) {
+        XCloseDisplay(otk_x11.display);
+        otk_x11.display = nullptr;
+        return false;
+    }
     XSetIOErrorHandler(connection_lost);
     XSetErrorHandler(unexpected_error);
     closing = false;
@@ -102,11 +119,13 @@ void otk_x11_closing(void) { closing = true; }
 // makes Mesa unload its driver, whose one-time allocations then read as
 // leaks to LeakSanitizer and valgrind in every program that uses the kit.
 // The server frees everything of ours when the process ends.
-static Display *parked_display = nullptr;
+static Display *parked_display = nullptr, *parked_paint_display = nullptr;
 
 void otk_x11_park_display(void) {
-    XSync(otk_x11.display, False);
+    sync_both();
     if (parked_display) XCloseDisplay(parked_display);
+    if (parked_paint_display) XCloseDisplay(parked_paint_display);
     parked_display = otk_x11.display;
+    parked_paint_display = otk_x11.paint_display;
     otk_x11 = OtkX11State();
 }

@@ -20,8 +20,12 @@
 // 1. Platform state
 // ---------------------------------------------------------------------------
 
+// The caller's thread owns it, but for what is set while the window opens
+// and left alone until the painter has stopped (the painter's connection,
+// the context, its drawable and configuration, the driver's limits), which
+// the painter reads.
 struct OtkX11State {
-    Display *display = nullptr;
+    Display *display = nullptr;  // the caller's connection: the window and its events
     int screen = 0;
     Window root = 0;
 
@@ -33,14 +37,19 @@ struct OtkX11State {
     Window window = 0;
     Atom wm_protocols = 0;
     Atom wm_delete_window = 0;
+    Atom net_wm_ping = 0;
     int width = 0, height = 0;  // current size in pixels
     bool mapped = false;
+    bool obscured = false;      // wholly covered, as the server says
     bool button1_down = false;  // a press of button 1 began inside the window
+    int press_x = 0, press_y = 0;  // where
 
+    // The painter's own connection, so that a display that is slow to take
+    // what is painted never holds up the caller's, and the context on it.
+    Display *paint_display = nullptr;
+    GLXFBConfig paint_fbconfig = nullptr;  // the same configuration on it
     GLXContext context = nullptr;
     GLXWindow glx_window = 0;
-    int gl_width = 0, gl_height = 0;  // window size the GL drawable last saw
-    bool frame_submitted = false;     // painted and flushed, not yet swapped
     // The largest drawable the driver can paint, learnt once the context is
     // current (otk_gl_setup): each side at most max_side pixels, the whole
     // at most max_pixels.
@@ -61,20 +70,24 @@ extern const OtkPlatform otk_x11_platform;
 
 // Error lines go through the kit's otk_error (OTK_ERROR_FAILURE).
 
-// Opens the display named by DISPLAY into otk_x11 and installs the
-// handlers of the errors nobody catches: a lost connection, or a request
-// of ours the server refused, ends the process through
-// otk_event_lost_display. false when the display cannot be opened.
+// Opens the display named by DISPLAY twice into otk_x11, the caller's
+// connection and the painter's, and installs the handlers of the errors
+// nobody catches: a lost connection, or a request of ours the server
+// refused, ends the process through otk_event_lost_display (from the
+// painter, through the caller's thread). false when the display cannot be
+// opened.
 bool otk_x11_open_display(void);
 // From here on the platform is closing: errors of the server are ignored.
 void otk_x11_closing(void);
-// Waits for the server, parks the connection (closing the one parked
+// Waits for the server, parks both connections (closing those parked
 // before) and empties otk_x11.
 void otk_x11_park_display(void);
 
 // A scoped catcher of X protocol errors: between grab and release, errors
-// are recorded instead of ending the process. Both ends XSync, so every
-// request made in between has been answered. release returns the first
+// are recorded instead of ending the process. Both ends XSync both
+// connections, so every request made in between has been answered. Only
+// while the window opens, before the painter runs: the handler it swaps
+// is the whole process's. release returns the first
 // error code seen (Success when none) and fills `text` with its name.
 // The platform's files use them through otk_x11_checked.
 void otk_x11_grab_errors(void);
@@ -129,10 +142,14 @@ bool otk_glx_has_extension(const char *list, const char *name);
 // Checks the extension and its version, then chooses a double-buffered RGBA
 // visual. Fills otk_x11.visual and otk_x11.fbconfig.
 bool otk_glx_choose_visual(void);
-// Creates the context on the window, makes it current and turns off waiting
-// for vertical sync where the driver allows it.
+// Creates the context on the painter's connection for the window, makes it
+// current on the calling thread and turns off waiting for vertical sync
+// where the driver allows it.
 bool otk_glx_create_context(void);
+// Makes the context current on the calling thread, or nothing current.
+bool otk_glx_make_current(bool current);
 void otk_glx_swap_buffers(void);
+// The context and its drawable; nothing may hold the context current.
 void otk_glx_destroy_context(void);
 
 // ---------------------------------------------------------------------------
@@ -158,11 +175,39 @@ bool otk_gl_can_paint(int width, int height);
 void otk_gl_clear(OtkColor color);
 // Paints the list into the back buffer (no swap).
 void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height);
-// Hands what was painted to the renderer without waiting for it.
-void otk_gl_flush(void);
 
 // ---------------------------------------------------------------------------
-// 7. The label atlas as a texture
+// 7. The painter (gl_painter.cpp)
+// ---------------------------------------------------------------------------
+
+// A thread of its own paints the lists the caller hands over, with the
+// context current on it, on its own connection: the caller's thread only
+// copies a list and goes on.
+
+// Releases the context from the calling thread and starts the painter with
+// it current. false, after its "Error: " line, when it cannot.
+bool otk_painter_start(void);
+// Whether the painter is free: not painting, and no list waiting.
+bool otk_painter_ready(void);
+// Hands a copy of `list` over; a list still waiting is replaced. false when
+// memory ran out for the copy.
+bool otk_painter_submit(const OtkDrawList &list);
+// On the caller's thread, at every poll: a failure of the painter's is
+// reported there (otk_event_lost_display).
+void otk_painter_poll(void);
+// Stops the painter once its frame is done and waits a short while for
+// it. true when it has stopped (or never ran); false when it is still held
+// by the display or ended in a failure: it is then left alone.
+bool otk_painter_stop(void);
+// From the error handlers: whether they run on the painter (and so met an
+// error of the painter's connection); then otk_painter_fail is what to call.
+bool otk_painter_owns(Display *dpy);
+// Hands `message` to the caller's thread as the run's failure and never
+// returns: the process ends from the caller's thread.
+[[noreturn]] void otk_painter_fail(const char *message);
+
+// ---------------------------------------------------------------------------
+// 8. The label atlas as a texture
 // ---------------------------------------------------------------------------
 
 // Makes the atlas texture hold `atlas` and binds it. false when it cannot:

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <unistd.h>
 
 // The window's title and class come from the program's name, so that a
 // user's window list shows "wavescope" rather than the kit's name; the
@@ -93,6 +94,45 @@ static bool choose_colormap(const XVisualInfo *vi) {
 // 3. Creation and window manager properties
 // ---------------------------------------------------------------------------
 
+// The title and the icon's name, in the old encoding and in UTF-8 for the
+// managers that read only that.
+static void set_names(Window win, const char *title) {
+    Display *dpy = otk_x11.display;
+    XStoreName(dpy, win, title);
+    XSetIconName(dpy, win, title);
+    const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    for (const char *property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+        XChangeProperty(dpy, win, XInternAtom(dpy, property, False), utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(title), int(strlen(title)));
+}
+
+// Whose window it is (the process on this machine, so that a manager can
+// offer to end a program that no longer answers its pings), and that it
+// takes the keyboard focus when given it.
+static void set_owner(Window win) {
+    Display *dpy = otk_x11.display;
+    char host[256];
+    if (gethostname(host, sizeof host) == 0) {
+        host[sizeof host - 1] = '\0';
+        XTextProperty machine;
+        char *list[] = {host};
+        if (XStringListToTextProperty(list, 1, &machine)) {
+            XSetWMClientMachine(dpy, win, &machine);
+            XFree(machine.value);
+        }
+        const unsigned long pid = (unsigned long)getpid();
+        XChangeProperty(dpy, win, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+    }
+    if (XWMHints *hints = XAllocWMHints()) {
+        hints->flags = InputHint | StateHint;
+        hints->input = True;
+        hints->initial_state = NormalState;
+        XSetWMHints(dpy, win, hints);
+        XFree(hints);
+    }
+}
+
 bool otk_x11_create_window(int width, int height) {
     Display *dpy = otk_x11.display;
     const XVisualInfo *vi = otk_x11.visual;
@@ -102,7 +142,8 @@ bool otk_x11_create_window(int width, int height) {
     wa.colormap = otk_x11.colormap;
     wa.border_pixel = 0;
     wa.background_pixmap = None;  // GL paints every pixel; no flash of white
-    wa.event_mask = ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | ExposureMask;
+    wa.event_mask = ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | ExposureMask |
+                    VisibilityChangeMask;
 
     Window win = 0;
     if (!otk_x11_checked("X11: could not create the window", [&] {
@@ -117,11 +158,13 @@ bool otk_x11_create_window(int width, int height) {
     otk_x11.height = height;
 
     // Ask the window manager to send WM_DELETE_WINDOW instead of killing
-    // our connection when the user closes the window.
+    // our connection when the user closes the window, and to ping it to
+    // learn that it is alive.
     otk_x11.wm_protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
     otk_x11.wm_delete_window = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-    Atom protocols[] = {otk_x11.wm_delete_window};
-    XSetWMProtocols(dpy, win, protocols, 1);
+    otk_x11.net_wm_ping = XInternAtom(dpy, "_NET_WM_PING", False);
+    Atom protocols[] = {otk_x11.wm_delete_window, otk_x11.net_wm_ping};
+    XSetWMProtocols(dpy, win, protocols, 2);
 
     // The class is the name with its first letter in capitals, as is the
     // custom ("wavescope", "Wavescope"; the programs run in the C locale,
@@ -130,7 +173,8 @@ bool otk_x11_create_window(int width, int height) {
     snprintf(name, sizeof name, "%s", program_name[0] ? program_name : "otk");
     snprintf(cls, sizeof cls, "%s", name);
     if (cls[0] >= 'a' && cls[0] <= 'z') cls[0] = char(cls[0] - 'a' + 'A');
-    XStoreName(dpy, win, program_name[0] ? program_name : "Otk");
+    set_names(win, program_name[0] ? program_name : "Otk");
+    set_owner(win);
     XClassHint *hint = XAllocClassHint();
     if (hint) {
         hint->res_name = name;

@@ -1,0 +1,13 @@
+// x11_test_hooks.h - what the X11 platform offers its tests alone: no
+// program calls them.
+#ifndef OTK_X11_TEST_HOOKS_H
+#define OTK_X11_TEST_HOOKS_H
+
+// The frames the painter has painted and the buffer swaps it has made
+// (one more than the frames for each new size) since it started.
+void otk_x11_painter_counts(long *paints, long *swaps);
+// Waits, at most `seconds` on the kit's clock, until the painter has
+// painted every list handed over; false if it has not by then.
+bool otk_x11_painter_idle_within(double seconds);
+
+#endif  // OTK_X11_TEST_HOOKS_H
