@@ -100,7 +100,10 @@ void copy_list(Slot &s, const OtkDrawList &l) {
     c.atlas.version = l.atlas.version;
     c.atlas.changed_from = l.atlas.changed_from;
     c.atlas.changed.assign(l.atlas.changed.begin(), l.atlas.changed.end());
-    if (l.atlas.side > 0 && l.atlas.pixels) {
+    // One the driver cannot take is never read: its labels are painted from
+    // their own triangles.
+    c.atlas.pixels = nullptr;
+    if (l.atlas.side > 0 && l.atlas.side <= otk_x11.max_texture_side && l.atlas.pixels) {
         if (s.atlas_side != l.atlas.side || s.atlas_version != l.atlas.version) {
             s.atlas_side = 0;
             s.atlas_pixels.assign(l.atlas.pixels,
@@ -109,8 +112,6 @@ void copy_list(Slot &s, const OtkDrawList &l) {
             s.atlas_version = l.atlas.version;
         }
         c.atlas.pixels = s.atlas_pixels.data();
-    } else {
-        c.atlas.side = 0;
     }
 }
 
@@ -185,6 +186,7 @@ void run(Painter &p) {
 // ---------------------------------------------------------------------------
 
 bool otk_painter_start(void) {
+    otk_gl_warm_up();
     if (!otk_glx_make_current(false)) {
         otk_error(OTK_ERROR_FAILURE, "GLX: could not make the rendering context current.");
         return false;
@@ -303,6 +305,11 @@ void otk_painter_fail(const char *message) {
 void otk_x11_painter_counts(long *paints, long *swaps) {
     *paints = painter ? painter->paints.load() : 0;
     *swaps = painter ? painter->swaps.load() : 0;
+}
+
+void otk_x11_test_forget_platform(void) {
+    painter = nullptr;
+    otk_x11 = OtkX11State();
 }
 
 bool otk_x11_painter_idle_within(double seconds) {

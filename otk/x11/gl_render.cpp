@@ -184,3 +184,37 @@ void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height) 
         paint_commands(untextured);
 }
 
+
+// ---------------------------------------------------------------------------
+// 3. Warming up
+// ---------------------------------------------------------------------------
+
+// What every frame draws, drawn once unseen into the back buffer: texturing
+// and blending on, and off, for triangles and lines. A software driver
+// builds its drawing code (and the lasting state of its code generator)
+// on first use; done here, before the painter starts and before the kit
+// arranges its shutdown, that state is torn down at exit only after the
+// painter has been stopped, never under a painter in mid-frame.
+void otk_gl_warm_up(void) {
+    static const uint8_t texels[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                          255, 255, 255, 255, 255, 255, 255, 255};
+    OtkDrawList list;
+    list.reset(4, 4, OtkColor{0.f, 0.f, 0.f});
+    try {
+        for (const OtkTexture texture : {OTK_TEXTURE_ATLAS, OTK_TEXTURE_NONE}) {
+            const uint32_t first = uint32_t(list.vertices.size());
+            for (const float p : {0.f, 4.f, 0.f, 0.f, 4.f, 4.f, 0.f, 4.f, 0.f, 0.f, 4.f, 4.f})
+                list.vertices.push_back({p, p, 0.f, 0.f, 1.f, 1.f, 1.f});
+            list.commands.push_back({OTK_DRAW_TRIANGLES, 0.f, texture, first, 6});
+            list.commands.push_back({OTK_DRAW_LINES, 1.f, texture, first, 6});
+        }
+    } catch (const std::bad_alloc &) {
+        return;  // the first frame sets the driver up instead
+    }
+    list.atlas.side = 4;
+    list.atlas.pixels = texels;
+    list.atlas.version = list.atlas.changed_from = 1;
+    otk_gl_paint(list, 4, 4);
+    glFinish();
+    otk_gl_release_textures();
+}

@@ -95,8 +95,11 @@ static void handle(const XEvent &ev) {
 // without blocking; every queued event is handled before we return. A
 // broken connection surfaces here as the I/O error handler, which ends the
 // process.
+//
+// A failure the painter met is reported after the queue is drained: when
+// the server has gone, or the window with it, what the caller's connection
+// says is the truer account.
 void otk_x11_poll_events(void) {
-    otk_painter_poll();
     Display *dpy = otk_x11.display;
     while (XPending(dpy) > 0) {
         XEvent ev;
@@ -104,4 +107,5 @@ void otk_x11_poll_events(void) {
         if (ev.xany.window != otk_x11.window) continue;
         handle(ev);
     }
+    otk_painter_poll();
 }

@@ -175,6 +175,9 @@ bool otk_gl_can_paint(int width, int height);
 void otk_gl_clear(OtkColor color);
 // Paints the list into the back buffer (no swap).
 void otk_gl_paint(const OtkDrawList &list, int window_width, int window_height);
+// Paints, unseen, once what every frame paints, so that the driver has
+// set itself up before the painter starts.
+void otk_gl_warm_up(void);
 
 // ---------------------------------------------------------------------------
 // 7. The painter (gl_painter.cpp)

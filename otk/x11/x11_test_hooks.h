@@ -10,4 +10,8 @@ void otk_x11_painter_counts(long *paints, long *swaps);
 // painted every list handed over; false if it has not by then.
 bool otk_x11_painter_idle_within(double seconds);
 
+// In a forked child: forgets the platform the parent opened (its painter
+// is not in the child), so that the child can open one of its own.
+void otk_x11_test_forget_platform(void);
+
 #endif  // OTK_X11_TEST_HOOKS_H

@@ -3,6 +3,7 @@
 // frame (a panel, a frame box, a grid, 1,023 trace segments and about as
 // many text triangles as twelve short labels need), painted and swapped.
 #include "x11_platform.h"
+#include "x11_test_hooks.h"
 #include "xvfb_server.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,8 @@
 // 1. Stand-ins: the benchmark handles no events
 // ---------------------------------------------------------------------------
 
-void otk_event_click(int, int) {}
+void otk_event_click(int, int, int, int) {}
+void otk_event_visibility(bool) {}
 void otk_event_resize(int, int) {}
 void otk_event_expose(void) {}
 void otk_event_close(void) {}
@@ -105,15 +107,15 @@ static void build_frame(OtkDrawList &l) {
 // 3. Benchmarks and main
 // ---------------------------------------------------------------------------
 
-// Present, then wait until the server has the picture: the repaint as a
-// user sees it. Process CPU time includes the renderer's worker threads.
+// Hand over, then wait until the painter has put the picture on the
+// server: the repaint as a user sees it. Process CPU time includes the
+// painter and the renderer's worker threads.
 static void BM_PresentFrame(benchmark::State &state) {
     OtkDrawList list;
     build_frame(list);
     for (auto _ : state) {
         otk_x11_platform.submit(list);
-        otk_x11_platform.show();
-        XSync(otk_x11.display, False);
+        otk_x11_painter_idle_within(10);
     }
     state.counters["vertices"] = double(list.vertices.size());
     state.counters["commands"] = double(list.commands.size());
@@ -121,18 +123,17 @@ static void BM_PresentFrame(benchmark::State &state) {
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // As the viewer meets it: a repaint every few tens of milliseconds, each
-// finding the server idle; timed is what the caller waits for (the server
-// then copies the picture on its own time).
+// finding the painter free; timed is what the caller waits for, the copy
+// of the list (the painter then paints on its own time).
 static void BM_PresentFramePaced(benchmark::State &state) {
     OtkDrawList list;
     build_frame(list);
     for (auto _ : state) {
         state.PauseTiming();
-        XSync(otk_x11.display, False);
+        otk_x11_painter_idle_within(10);
         usleep(20000);
         state.ResumeTiming();
         otk_x11_platform.submit(list);
-        otk_x11_platform.show();
     }
 }
 BENCHMARK(BM_PresentFramePaced)
@@ -146,8 +147,7 @@ static void BM_PresentEmpty(benchmark::State &state) {
     list.reset(640, 480, OtkColor{0.7f, 0.7f, 0.7f});
     for (auto _ : state) {
         otk_x11_platform.submit(list);
-        otk_x11_platform.show();
-        XSync(otk_x11.display, False);
+        otk_x11_painter_idle_within(10);
     }
 }
 BENCHMARK(BM_PresentEmpty)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
@@ -162,5 +162,6 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    otk_x11_platform.close(true);
     return 0;
 }

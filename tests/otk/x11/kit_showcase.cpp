@@ -72,7 +72,7 @@ int main(int argc, char **argv) {
                   },
                   10) &&
               write_ppm(shot, path);
-    otk_kit.platform->close();
+    otk_kit.platform->close(true);
     if (!ok) {
         fprintf(stderr, "showcase: could not write %s\n", path);
         return 1;

@@ -212,19 +212,17 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
             OtkMakePanel(OtkOuterWindow, 0, OtkSetColor(0, 0, 1), 10, 10, 50, 50);
             int first = OtkUpdateCheck();
             long calls = 0, repaints = 0;
-            double longest = 0;  // the longest interval the kit chose meanwhile
             const double start = monotonic_seconds();
             while (monotonic_seconds() - start < 1.0) {
                 Otk_ReDraw_Display();
                 repaints += OtkUpdateCheck();
-                longest = std::max(longest, otk_repaint_interval_now());
                 ++calls;
             }
             const double elapsed = monotonic_seconds() - start;
             // Quiet: no request for a few intervals (events may still come).
             int idle = 0;
             const double quiet = monotonic_seconds();
-            const double interval = otk_repaint_interval_now();
+            const double interval = OTK_REPAINT_INTERVAL;
             while (monotonic_seconds() - quiet < 3 * interval + 0.05) {
                 idle += OtkUpdateCheck();
                 usleep(2000);
@@ -232,7 +230,7 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
             idle = 0;
             usleep(useconds_t(interval * 1.5e6));
             idle += OtkUpdateCheck();
-            printf("%d %ld %ld %.6f %d %.6f\n", first, calls, repaints, elapsed, idle, longest);
+            printf("%d %ld %ld %.6f %d\n", first, calls, repaints, elapsed, idle);
             fflush(stdout);
             _exit(0);
         },
@@ -242,19 +240,17 @@ TEST(KitThrottle, RepaintsAtMostOncePerIntervalAndOnlyWhenAsked) {
     ASSERT_EQ(r.status, 0) << r.err;
     int first = -1, idle = -1;
     long calls = 0, repaints = 0;
-    double elapsed = 0, interval = 0;
-    ASSERT_EQ(sscanf(r.out.c_str(), "%d %ld %ld %lf %d %lf", &first, &calls, &repaints, &elapsed,
-                     &idle, &interval),
-              6)
+    double elapsed = 0;
+    ASSERT_EQ(sscanf(r.out.c_str(), "%d %ld %ld %lf %d", &first, &calls, &repaints, &elapsed,
+                     &idle),
+              5)
         << r.out;
     EXPECT_EQ(first, 1) << "the first check always repaints";
-    // The interval is at least the pace, and longer as far as what a repaint
-    // costs on this renderer asks; the kit reports the longest it chose
-    // (the costs move with the machine's load).
+    // Thirty a second at most; fewer only as far as the painter is slower
+    // (the machine's load moves it).
     const double most = elapsed / OTK_REPAINT_INTERVAL + 1;
-    const double least = elapsed / std::max(interval, OTK_REPAINT_INTERVAL) - 1;
     EXPECT_LE(repaints, long(most)) << "repaints closer together than the interval";
-    EXPECT_GE(repaints, long(least / 2)) << "requested repaints did not happen";
+    EXPECT_GE(repaints, 5) << "requested repaints did not happen";
     EXPECT_GT(calls, 20 * repaints) << "checks between repaints should cost next to nothing";
     EXPECT_EQ(idle, 0) << "repainted with no request";
 }

@@ -6,6 +6,7 @@
 
 #include "child_process.h"
 #include "x11_platform.h"
+#include "x11_test_hooks.h"
 #include "gui_test.h"
 #include "text_checks.h"
 
@@ -26,12 +27,17 @@
 
 namespace {
 struct Recorded {
-    std::vector<std::pair<int, int>> clicks, resizes;
+    std::vector<std::pair<int, int>> presses, clicks, resizes;
+    std::vector<bool> visibility;
     int exposes = 0, closes = 0;
 } rec;
 }  // namespace
 
-void otk_event_click(int x, int y) { rec.clicks.push_back({x, y}); }
+void otk_event_click(int px, int py, int x, int y) {
+    rec.presses.push_back({px, py});
+    rec.clicks.push_back({x, y});
+}
+void otk_event_visibility(bool visible) { rec.visibility.push_back(visible); }
 void otk_event_resize(int w, int h) { rec.resizes.push_back({w, h}); }
 void otk_event_expose(void) { ++rec.exposes; }
 void otk_event_close(void) { ++rec.closes; }
@@ -109,9 +115,7 @@ class Platform : public ::testing::Test {
     // Paints `list`, waits until the server has it and takes the window's
     // picture (saved as `ppm` for a person to look at).
     bool paint_and_shoot(const OtkDrawList &list, ScreenShot &s, const char *ppm) {
-        otk_x11_platform.submit(list);
-        otk_x11_platform.show();
-        XSync(otk_x11.display, False);
+        if (!otk_x11_platform.submit(list) || !otk_x11_painter_idle_within(5)) return false;
         if (!take_screenshot(test_server().display(), s, otk_x11.window)) return false;
         write_ppm(s, picture_path(ppm));
         return true;
@@ -128,7 +132,7 @@ bool Platform::opened = false;
 
 // A forked child must not use the parent's connection (the two would
 // share one protocol stream); it starts from a platform that never opened.
-void forget_inherited_connection() { otk_x11 = OtkX11State(); }
+void forget_inherited_connection() { otk_x11_test_forget_platform(); }
 
 }  // namespace
 
@@ -361,8 +365,11 @@ TEST_F(Platform, AnAtlasTheDriverCannotTakeLeavesTheLabelsToTheirTriangles) {
         OtkDrawList list;
         list.reset(640, 480, OtkColor{0, 0, 0});
         usable.show_in(list, 0, {});
-        // Pixels for the texture that will never be: none is read.
-        if (refused) list.atlas.side = 2 * real_max;
+        // A side larger than the driver takes, with no pixels: none is read.
+        if (refused) {
+            list.atlas.side = 2 * real_max;
+            list.atlas.pixels = nullptr;
+        }
         add_label(list, 100, 100, 40, 20, 10, 10, {0, 1, 0}, magenta);
         add_rect(list, 120, 90, 130, 130, {1, 1, 0});  // over the label
         add_label(list, 100, 300, 40, 20, 10, 10, {0, 1, 0}, {0, 0, 1});
@@ -436,16 +443,15 @@ TEST(PlatformLifecycle, MapsOnDemandClosesAndOpensAgain) {
             // The server asks for the first paint of a newly mapped window.
             if (!poll_until([] { return otk_x11_platform.poll_events(), rec.exposes > 0; }, 3))
                 _exit(14);
-            otk_x11_platform.close();
+            if (!otk_x11_platform.close(true)) _exit(17);
             if (otk_x11.display || otk_x11.window) _exit(15);
-            otk_x11_platform.close();  // a second close does nothing
+            if (!otk_x11_platform.close(true)) _exit(18);  // a second close does nothing
             if (!otk_x11_platform.open(640, 480)) _exit(16);
             OtkDrawList list;
             list.reset(640, 480, OtkColor{1, 1, 1});
             otk_x11_platform.map();
             otk_x11_platform.submit(list);
-            otk_x11_platform.show();
-            otk_x11_platform.close();
+            if (!otk_x11_platform.close(true)) _exit(19);
             _exit(0);
         },
         20);
@@ -527,7 +533,6 @@ TEST(PlatformFailure, ServerGoingAwayEndsTheProcessPromptly) {
             for (;;) {  // what the viewer does: poll, paint, pause
                 otk_x11_platform.poll_events();
                 otk_x11_platform.submit(list);
-                otk_x11_platform.show();
                 usleep(5000);
             }
         },
