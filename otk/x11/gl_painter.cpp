@@ -128,9 +128,10 @@ void swap(Painter &p) {
 // single GL call, swaps included: the driver learns the size only when it
 // is next asked to draw. Mesa's software drivers learn a new size only at
 // a swap, so the first frame painted after a resize would come out at the
-// old size: one empty frame of background colour is swapped first. Each
-// frame is waited for (the server has taken it) before the next list is
-// taken, so the painter never runs ahead of the display.
+// old size: one empty frame of background colour is swapped first. The
+// painter waits for nothing of its own: the driver's swap asks the server
+// for the drawable's size, so no frame is painted before the server has
+// taken the one before it, and a slow link costs one round trip a frame.
 void paint(Painter &p, const OtkDrawList &list) {
     const int w = list.width, h = list.height;
     if (!otk_gl_can_paint(w, h)) return;
@@ -143,7 +144,6 @@ void paint(Painter &p, const OtkDrawList &list) {
     otk_gl_paint(list, w, h);
     swap(p);
     p.paints.fetch_add(1, std::memory_order_relaxed);
-    XSync(otk_x11.paint_display, False);
 }
 
 void run(Painter &p) {
@@ -312,11 +312,14 @@ void otk_x11_test_forget_platform(void) {
     otk_x11 = OtkX11State();
 }
 
+// Idle, the painter leaves its connection alone: the caller may wait on
+// it for the server to have taken every frame.
 bool otk_x11_painter_idle_within(double seconds) {
     const double end = otk_now() + seconds;
     while (!otk_painter_ready()) {
         if (!painter || otk_now() > end) return false;
         usleep(1000);
     }
+    XSync(otk_x11.paint_display, False);
     return true;
 }

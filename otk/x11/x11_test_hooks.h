@@ -7,7 +7,8 @@
 // (one more than the frames for each new size) since it started.
 void otk_x11_painter_counts(long *paints, long *swaps);
 // Waits, at most `seconds` on the kit's clock, until the painter has
-// painted every list handed over; false if it has not by then.
+// painted every list handed over and the server has it all; false if the
+// painter is not done by then.
 bool otk_x11_painter_idle_within(double seconds);
 
 // In a forked child: forgets the platform the parent opened (its painter
