@@ -54,7 +54,7 @@ endforeach()
 set(ecg_fortify ${ecg_cppflags})
 list(FILTER ecg_fortify INCLUDE REGEX "^-D_FORTIFY_SOURCE")
 list(FILTER ecg_cppflags EXCLUDE REGEX "^-D_FORTIFY_SOURCE")
-if(ECG_SANITIZE OR ECG_FUZZ)
+if(ECG_SANITIZE OR ECG_TSAN OR ECG_FUZZ)
   set(ecg_fortify "")
 endif()
 

@@ -10,6 +10,7 @@
 #include "gui_test.h"
 #include "text_checks.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <csignal>
@@ -164,6 +165,87 @@ TEST_F(Platform, WindowHasTheAskedSizeAndCloseProtocol) {
     EXPECT_EQ(wa.map_state, IsViewable);
 }
 
+namespace {
+// The property `name` of the window as `type`, in 8- or 32-bit items as
+// the server holds them (longs for 32-bit items, as Xlib gives them).
+std::vector<long> property_of(Display *dpy, Window w, const char *name, Atom type, int format) {
+    Atom actual = None;
+    int actual_format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char *data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1024, False, type, &actual,
+                           &actual_format, &count, &left, &data) != Success)
+        return items;
+    if (actual == type && actual_format == format)
+        for (unsigned long i = 0; i < count; ++i)
+            items.push_back(format == 8 ? long(data[i]) : reinterpret_cast<long *>(data)[i]);
+    XFree(data);
+    return items;
+}
+std::string text_of(const std::vector<long> &bytes) {
+    std::string t;
+    for (long b : bytes) t += char(b);
+    return t;
+}
+}  // namespace
+
+// What a window manager reads of the window: its names in UTF-8 beside
+// the old encoding, whose process on which machine it is, that it takes
+// the focus, and that it answers pings as well as the close.
+TEST_F(Platform, TheWindowTellsTheWindowManagerWhatItIs) {
+    const Window w = otk_x11.window;
+    const Atom utf8 = XInternAtom(peer, "UTF8_STRING", False);
+    EXPECT_EQ(text_of(property_of(peer, w, "_NET_WM_NAME", utf8, 8)), "Otk");
+    EXPECT_EQ(text_of(property_of(peer, w, "_NET_WM_ICON_NAME", utf8, 8)), "Otk");
+    EXPECT_EQ(text_of(property_of(peer, w, "WM_ICON_NAME", XA_STRING, 8)), "Otk");
+    EXPECT_EQ(property_of(peer, w, "_NET_WM_PID", XA_CARDINAL, 32), std::vector<long>{getpid()});
+    char host[256] = "";
+    ASSERT_EQ(gethostname(host, sizeof host), 0);
+    EXPECT_EQ(text_of(property_of(peer, w, "WM_CLIENT_MACHINE", XA_STRING, 8)), host);
+    XWMHints *hints = XGetWMHints(peer, w);
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(hints->flags & InputHint);
+    EXPECT_TRUE(hints->input);
+    XFree(hints);
+    Atom *protocols = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMProtocols(peer, w, &protocols, &count));
+    std::vector<Atom> got(protocols, protocols + count);
+    XFree(protocols);
+    EXPECT_EQ(got, (std::vector<Atom>{XInternAtom(peer, "WM_DELETE_WINDOW", False),
+                                      XInternAtom(peer, "_NET_WM_PING", False)}));
+}
+
+// A ping comes back to the root window, the same message but for its
+// window; it closes nothing.
+TEST_F(Platform, APingIsAnsweredOnTheRootWindow) {
+    const Window root = DefaultRootWindow(peer);
+    XSelectInput(peer, root, SubstructureNotifyMask);
+    XEvent ping = {};
+    ping.xclient.type = ClientMessage;
+    ping.xclient.window = otk_x11.window;
+    ping.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
+    ping.xclient.format = 32;
+    ping.xclient.data.l[0] = long(XInternAtom(peer, "_NET_WM_PING", False));
+    ping.xclient.data.l[1] = 4242;
+    ping.xclient.data.l[2] = long(otk_x11.window);
+    ASSERT_TRUE(XSendEvent(peer, otk_x11.window, False, NoEventMask, &ping));
+    XSync(peer, False);
+    XEvent answer = {};
+    const bool answered = pump_until([&] {
+        XSync(otk_x11.display, False);
+        return XCheckTypedWindowEvent(peer, root, ClientMessage, &answer) == True;
+    });
+    XSelectInput(peer, root, NoEventMask);
+    ASSERT_TRUE(answered) << "no answer on the root window";
+    EXPECT_EQ(answer.xclient.window, root);
+    EXPECT_EQ(Atom(answer.xclient.data.l[0]), XInternAtom(peer, "_NET_WM_PING", False));
+    EXPECT_EQ(answer.xclient.data.l[1], 4242);
+    EXPECT_EQ(Window(answer.xclient.data.l[2]), otk_x11.window);
+    EXPECT_EQ(rec.closes, 0);
+}
+
 TEST_F(Platform, PaintsClearColourTrianglesAndLinesAtTheirPixels) {
     OtkDrawList list;
     list.reset(640, 480, OtkColor{0.2f, 0.4f, 0.6f});
@@ -215,6 +297,74 @@ TEST_F(Platform, ResizeIsReportedAndThePaintFillsTheNewSize) {
     XResizeWindow(peer, otk_x11.window, 640, 480);  // as the other tests expect
     settle();
     EXPECT_TRUE(pump_until([] { return rec.resizes.back() == std::make_pair(640, 480); }));
+}
+
+// Each list handed over is painted with one swap of the buffers, and a
+// list of a new size with one more (the empty frame that tells the driver
+// the size) before it; nothing is swapped while no list comes, nor for a
+// list larger than the driver can paint.
+TEST_F(Platform, OneSwapForEachPaintedListAndNoneOtherwise) {
+    auto list_of = [](int w, int h) {
+        OtkDrawList l;
+        l.reset(w, h, OtkColor{0, 0, 0});
+        add_rect(l, 0, 0, 10, 10, {1, 1, 1});
+        return l;
+    };
+    auto counts = [] {
+        long paints = 0, swaps = 0;
+        otk_x11_painter_counts(&paints, &swaps);
+        return std::make_pair(paints, swaps);
+    };
+    auto paint = [&](const OtkDrawList &l) {
+        EXPECT_TRUE(otk_x11_platform.submit(l));
+        EXPECT_TRUE(otk_x11_painter_idle_within(5));
+    };
+    paint(list_of(640, 480));  // the drawable's size as the driver knows it
+    const struct {
+        const char *what;
+        int w, h, lists;
+        long paints, swaps;
+    } steps[] = {
+        {"the same size, five times", 640, 480, 5, 5, 5},
+        {"no list", 640, 480, 0, 0, 0},
+        {"a new size", 320, 240, 1, 1, 2},
+        {"that size again", 320, 240, 2, 2, 2},
+        {"back to the first", 640, 480, 1, 1, 2},
+        {"too large to paint", otk_x11.max_side + 1, 480, 2, 0, 0},
+        {"the first size after it", 640, 480, 1, 1, 1},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto before = counts();
+        for (int k = 0; k < step.lists; ++k) paint(list_of(step.w, step.h));
+        const double quiet = monotonic_seconds() + 0.1;
+        pump_until([&] { return monotonic_seconds() > quiet; });
+        const auto after = counts();
+        EXPECT_EQ(after.first - before.first, step.paints);
+        EXPECT_EQ(after.second - before.second, step.swaps);
+    }
+}
+
+// Lists handed over while the painter is busy replace one another: what is
+// painted next is the newest, never one that waited behind it.
+TEST_F(Platform, TheNewestListIsPaintedWhenSeveralComeWhileThePainterIsBusy) {
+    OtkDrawList busy;
+    busy.reset(640, 480, OtkColor{0, 0, 0});
+    for (int k = 0; k < 20000; ++k) add_rect(busy, 0, 0, 640, 480, {0.5f, 0.5f, 0.5f});
+    for (const OtkColor newest : {OtkColor{1, 0, 0}, OtkColor{0, 1, 0}}) {
+        ASSERT_TRUE(otk_x11_painter_idle_within(5));
+        ASSERT_TRUE(otk_x11_platform.submit(busy));
+        for (const OtkColor c : {OtkColor{0, 0, 1}, OtkColor{1, 1, 0}, newest}) {
+            OtkDrawList l;
+            l.reset(640, 480, c);
+            ASSERT_TRUE(otk_x11_platform.submit(l));
+        }
+        ASSERT_TRUE(otk_x11_painter_idle_within(10));
+        ScreenShot s;
+        ASSERT_TRUE(take_screenshot(test_server().display(), s, otk_x11.window));
+        EXPECT_TRUE(pixel_is(s, 320, 240, int(newest.r * 255), int(newest.g * 255),
+                             int(newest.b * 255)));
+    }
 }
 
 namespace {
@@ -410,6 +560,9 @@ TEST_F(Platform, OnlyAButton1PressAndReleaseInsideTheWindowClick) {
     ASSERT_EQ(rec.clicks.size(), 2u);
     EXPECT_EQ(rec.clicks[0], std::make_pair(123, 45));
     EXPECT_EQ(rec.clicks[1], std::make_pair(639, 479));
+    // The kit hears where each press began: it clicks the button under both.
+    EXPECT_EQ(rec.presses[0], std::make_pair(123, 45));
+    EXPECT_EQ(rec.presses[1], std::make_pair(10, 10));
 }
 
 TEST_F(Platform, DeleteWindowMessageIsTheCloseEvent) {
