@@ -160,7 +160,8 @@ bool write_label_reference(const std::string &path) {
     const OtkDrawList &list = otk_kit.list;
     OtkDrawList under = list;
     for (const OtkDrawLabel &l : list.labels)
-        for (uint32_t i = l.first; i < l.first + 6; ++i) under.vertices[i].x = under.vertices[i].y = 0;
+        for (uint32_t i = l.first; i < l.first + 6; ++i)
+            under.vertices[i].x = under.vertices[i].y = 0;
     otk_kit.platform->submit(under);
     otk_kit.platform->show();
     const FoundWindow w = wait_for_window(test_server().display(), 640, 480, 10);
@@ -182,9 +183,9 @@ bool write_label_reference(const std::string &path) {
         for (int y = int(y0); y < int(y1); ++y)
             for (int x = int(x0); x < int(x1); ++x) {
                 if (x < 0 || y < 0 || x >= s.width || y >= s.height) continue;
-                const double a =
-                    list.atlas.pixels[size_t(ty + y - int(y0)) * size_t(side) + size_t(tx + x - int(x0))] /
-                    255.0;
+                const double a = list.atlas.pixels[size_t(ty + y - int(y0)) * size_t(side) +
+                                                   size_t(tx + x - int(x0))] /
+                                 255.0;
                 uint8_t *p = &s.rgb[(size_t(y) * size_t(s.width) + size_t(x)) * 3];
                 for (int k = 0; k < 3; ++k)
                     p[k] = uint8_t(std::lround(p[k] * (1 - a) + 255.0 * colour[k] * a));
@@ -227,7 +228,8 @@ TEST_F(Kit, LabelsShowTheirWholePicturePixelForPixel) {
             OtkMakeButton(OtkOuterWindow, " Exit ", ignore_click, nullptr, 45, 95, 10, 4);
             OtkMakeTextLabel(OtkOuterWindow, "Time step 0.5", OtkSetColor(1, 1, 1), 3, 1, 5, 10);
             OtkMakeTextLabel(OtkOuterWindow, "-0.4 1.2 WAVE", OtkSetColor(1, 1, 0), 6, 1, 5, 40);
-            OtkObject *v = OtkMakeTextLabel(OtkOuterWindow, "Value", OtkSetColor(0, 1, 1), 4, 1, 80, 60);
+            OtkObject *v =
+                OtkMakeTextLabel(OtkOuterWindow, "Value", OtkSetColor(0, 1, 1), 4, 1, 80, 60);
             Otk_Rotate_Text(v);
             OtkUpdateCheck();
             if (!write_label_reference(reference)) _exit(20);
@@ -245,7 +247,8 @@ TEST_F(Kit, LabelsShowTheirWholePicturePixelForPixel) {
     ScreenShot want;
     ASSERT_TRUE(read_ppm(reference, want));
     std::string where;
-    ScreenShot s = shot_when([&](const ScreenShot &s) { return differing_pixels(s, want, 3, &where) == 0; });
+    ScreenShot s =
+        shot_when([&](const ScreenShot &s) { return differing_pixels(s, want, 3, &where) == 0; });
     write_ppm(s, picture_path("otk_gui_kit_labels.ppm"));
     EXPECT_EQ(differing_pixels(s, want, 3, &where), 0) << where;
 }

@@ -118,14 +118,21 @@ TEST(DriverLimits, TheColourBuffersLimitHoldsAtItsPixel) {
         bool paints;
     };
     const Case cases[] = {
-        {16384, 8192, true},  // 2^27 exactly
-        {16384, 8193, false}, {16385, 8192, false}, {16383, 8192, true},
-        {8192, 16384, true},  // on its side
+        // 2^27 exactly; a row more, a column more, a column less
+        {16384, 8192, true},
+        {16384, 8193, false},
+        {16385, 8192, false},
+        {16383, 8192, true},
+        // on its side
+        {8192, 16384, true},
         {8192, 16385, false},
-        {32767, 4096, true},  // as long as a side can be
+        // as long as a side can be
+        {32767, 4096, true},
         {32767, 4097, false},
-        {11585, 11585, true},  // the largest square
-        {11585, 11586, false}, {11586, 11586, false},
+        // the largest square, and a row or a column past it
+        {11585, 11585, true},
+        {11585, 11586, false},
+        {11586, 11586, false},
     };
     std::string expected;
     for (const Case &c : cases) expected += c.paints ? "1" : "0";
@@ -159,27 +166,63 @@ void open_up_to_the_window(bool window_too = true) {
 
 }  // namespace
 
+// Makes the context on the window, the direct one refused when `refused`,
+// and says which it got; the end of the process.
+[[noreturn]] void make_context(bool refused) {
+    forget_inherited_connection();
+    open_up_to_the_window();
+    if (refused) otk_x11_checked_hook = refuse_first_attempts;
+    const bool created = otk_glx_create_context();
+    otk_x11_checked_hook = nullptr;
+    if (created)
+        printf("context: %s\n",
+               glXIsDirect(otk_x11.display, otk_x11.context) ? "direct" : "indirect");
+    fflush(stdout);
+    _exit(created ? 0 : 12);
+}
+
 // A direct context first; when the server refuses it, an indirect one,
 // which the refusal before it must not spoil. The server is one that makes
-// indirect contexts.
+// indirect contexts. While it makes one, the system's GLX library reads the
+// server's empty version string with strtol past its one byte: under the
+// address sanitizer the child is this test started again with the
+// sanitizer's checks of the C library's string functions off.
 TEST(FallBack, AnIndirectContextFollowsARefusedDirectOne) {
+    if (const char *mode = getenv("WINDOW_SETUP_TEST_CONTEXT")) make_context(mode[0] == '1');
     XvfbServer server({"Xvfb", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
                        "+extension", "GLX", "+iglx"},
                       {});
     ASSERT_TRUE(server.ok()) << server.error();
     const std::string display = server.display();
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    self[length] = '\0';
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "the direct context refused" : "nothing refused");
-        const std::string out = child_output([refused, display] {
-            setenv("DISPLAY", display.c_str(), 1);
-            open_up_to_the_window();
-            if (refused) otk_x11_checked_hook = refuse_first_attempts;
-            const bool created = otk_glx_create_context();
-            otk_x11_checked_hook = nullptr;
-            if (!created) _exit(12);
-            printf("%s\n", glXIsDirect(otk_x11.display, otk_x11.context) ? "direct" : "indirect");
-        });
-        EXPECT_EQ(out, refused ? "indirect\n" : "direct\n");
+        ChildResult r;
+        if (UNDER_ADDRESS_SANITIZER) {
+            ChildOptions opt;
+            const char *asan = getenv("ASAN_OPTIONS");
+            opt.env = {"DISPLAY=" + display,
+                       std::string("WINDOW_SETUP_TEST_CONTEXT=") + (refused ? "1" : "0"),
+                       std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":replace_str=0"};
+            opt.timeout_s = 20;
+            r = run_child(
+                {self, "--gtest_filter=FallBack.AnIndirectContextFollowsARefusedDirectOne"}, opt);
+        } else {
+            r = run_child(
+                [&] {
+                    setenv("DISPLAY", display.c_str(), 1);
+                    make_context(refused);
+                },
+                20);
+        }
+        ASSERT_TRUE(r.exited) << child_report(r);
+        EXPECT_EQ(r.status, 0) << child_report(r) << r.out;
+        const size_t at = r.out.find("context: ");
+        EXPECT_EQ(at == std::string::npos ? r.out : r.out.substr(at),
+                  refused ? "context: indirect\n" : "context: direct\n");
     }
 }
 
@@ -198,8 +241,8 @@ TEST(FallBack, APrivateColormapFollowsARefusedSharedOne) {
             wanted.depth = DefaultDepth(dpy, otk_x11.screen);
             wanted.c_class = TrueColor;
             int count = 0;
-            XVisualInfo *all = XGetVisualInfo(dpy, VisualScreenMask | VisualDepthMask | VisualClassMask,
-                                              &wanted, &count);
+            XVisualInfo *all = XGetVisualInfo(
+                dpy, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
             const VisualID root_visual = XVisualIDFromVisual(DefaultVisual(dpy, otk_x11.screen));
             int other = -1;
             for (int i = 0; i < count && other < 0; ++i)
