@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // 1. Fixture
@@ -152,23 +153,42 @@ TEST_F(Kit, LabelTextIsDrawnAndAntiAliased) {
 
 namespace {
 
-// In the child, after the kit's first repaint: the same list painted with
-// every label's quad taken out, taken from the screen, and each label's
-// picture laid over it from the atlas in its colour, as blending paints
-// it. Written as `path` for the test to compare with what the kit shows.
-bool write_label_reference(const std::string &path) {
-    const OtkDrawList &list = otk_kit.list;
-    OtkDrawList under = list;
-    for (const OtkDrawLabel &l : list.labels)
-        for (uint32_t i = l.first; i < l.first + 6; ++i)
-            under.vertices[i].x = under.vertices[i].y = 0;
-    otk_kit.platform->submit(under);
-    otk_kit.platform->show();
+// In the child: the window as the kit paints it once it has settled (two
+// pictures in a row the same, the background there), the kit running its
+// loop meanwhile.
+bool settled_picture(ScreenShot &s) {
+    OtkUpdateCheck();  // maps the window
     const FoundWindow w = wait_for_window(test_server().display(), 640, 480, 10);
+    if (w.id == 0) return false;
+    ScreenShot previous;
+    return poll_until(
+        [&] {
+            Otk_ReDraw_Display();
+            OtkUpdateCheck();
+            if (!take_screenshot(test_server().display(), s, w.id) || s.width != 640) return false;
+            const bool settled = s.rgb == previous.rgb && s.at(0, 0)[0] + s.at(0, 0)[1] > 0;
+            previous = s;
+            return settled;
+        },
+        10);
+}
+
+// In the child, with the scene built and `labels` its objects that show
+// text: the window painted with their texts taken away, then, once the kit
+// has repainted with the texts back, each label's picture laid over that
+// from the atlas in its colour, as blending paints it. Written as `path`
+// for the test to compare with what the kit shows.
+bool write_label_reference(const std::vector<OtkObject *> &labels, const std::string &path) {
+    static char no_text[] = "";
+    std::vector<char *> texts;
+    for (OtkObject *o : labels) texts.push_back(o->text), o->text = no_text;
     ScreenShot s;
-    if (w.id == 0 || !take_screenshot(test_server().display(), s, w.id) || s.width != 640 ||
-        list.atlas.side == 0 || list.labels.empty())
+    const bool settled = settled_picture(s);
+    for (size_t i = 0; i < labels.size(); ++i) labels[i]->text = texts[i];
+    if (!settled || !poll_until([] { return Otk_ReDraw_Display(), OtkUpdateCheck() == 1; }, 5))
         return false;
+    const OtkDrawList &list = otk_kit.list;
+    if (list.atlas.side == 0 || list.labels.size() != labels.size()) return false;
     const int side = list.atlas.side;
     for (const OtkDrawLabel &l : list.labels) {
         const OtkVertex *q = &list.vertices[l.first];
@@ -225,14 +245,16 @@ TEST_F(Kit, LabelsShowTheirWholePicturePixelForPixel) {
     start_child(
         [reference] {
             OtkInitWindow(640, 480, 0, nullptr);
-            OtkMakeButton(OtkOuterWindow, " Exit ", ignore_click, nullptr, 45, 95, 10, 4);
-            OtkMakeTextLabel(OtkOuterWindow, "Time step 0.5", OtkSetColor(1, 1, 1), 3, 1, 5, 10);
-            OtkMakeTextLabel(OtkOuterWindow, "-0.4 1.2 WAVE", OtkSetColor(1, 1, 0), 6, 1, 5, 40);
-            OtkObject *v =
-                OtkMakeTextLabel(OtkOuterWindow, "Value", OtkSetColor(0, 1, 1), 4, 1, 80, 60);
-            Otk_Rotate_Text(v);
-            OtkUpdateCheck();
-            if (!write_label_reference(reference)) _exit(20);
+            std::vector<OtkObject *> labels = {
+                OtkMakeButton(OtkOuterWindow, " Exit ", ignore_click, nullptr, 45, 95, 10, 4),
+                OtkMakeTextLabel(OtkOuterWindow, "Time step 0.5", OtkSetColor(1, 1, 1), 3, 1, 5,
+                                 10),
+                OtkMakeTextLabel(OtkOuterWindow, "-0.4 1.2 WAVE", OtkSetColor(1, 1, 0), 6, 1, 5,
+                                 40),
+                OtkMakeTextLabel(OtkOuterWindow, "Value", OtkSetColor(0, 1, 1), 4, 1, 80, 60),
+            };
+            Otk_Rotate_Text(labels.back());
+            if (!write_label_reference(labels, reference)) _exit(20);
             printf("ready\n");
             fflush(stdout);
             const double end = monotonic_seconds() + 15;

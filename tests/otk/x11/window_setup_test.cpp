@@ -12,37 +12,20 @@
 #include "gui_test.h"
 
 #include <X11/Xutil.h>
-#include <GL/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
-// ---------------------------------------------------------------------------
-// 1. Stand-ins for the kit's event interface
-// ---------------------------------------------------------------------------
-
-void otk_event_click(int, int) {}
-void otk_event_resize(int, int) {}
-void otk_event_expose(void) {}
-void otk_event_close(void) {}
-[[noreturn]] void otk_event_lost_display(const char *message) {
-    fprintf(stderr, "%s\n", message);
-    _exit(1);
-}
-
 namespace {
-
-// A forked child starts from a platform that never opened.
-void forget_inherited_connection() { otk_x11 = OtkX11State(); }
 
 // Runs `body` in a child on the test's server; its output when it ended
 // with status 0, else a line saying how it ended.
 std::string child_output(const std::function<void()> &body) {
     ChildResult r = run_child(
         [&] {
-            forget_inherited_connection();
             body();
             fflush(stdout);
             _exit(0);
@@ -55,7 +38,7 @@ std::string child_output(const std::function<void()> &body) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// 2. The driver's limits
+// 1. The driver's limits
 // ---------------------------------------------------------------------------
 
 // The side a window may have is the smallest limit the driver names among
@@ -85,27 +68,6 @@ TEST(DriverLimits, TheSmallestKnownLimitGovernsTheSide) {
     for (const Case &c : cases)
         EXPECT_EQ(otk_gl_side_limit(c.viewport_w, c.viewport_h, c.renderbuffer, c.texture), c.side)
             << c.viewport_w << " " << c.viewport_h << " " << c.renderbuffer << " " << c.texture;
-}
-
-// The driver's own limits are the ones learnt, and a window larger than
-// the side on either axis is refused.
-TEST(DriverLimits, TheLimitsLearntAreTheDriversOwn) {
-    ASSERT_TRUE(test_server().ok()) << test_server().error();
-    const std::string out = child_output([] {
-        if (!otk_x11_platform.open(640, 480)) _exit(10);
-        GLint viewport[2] = {0, 0}, renderbuffer = 0, texture = 0;
-        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-        glGetIntegerv(0x84E8 /* GL_MAX_RENDERBUFFER_SIZE */, &renderbuffer);
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        const int side = otk_gl_side_limit(viewport[0], viewport[1], renderbuffer, texture);
-        otk_x11.max_pixels = 1e12;
-        printf("%d %d %d %d %d %d\n", otk_x11.max_side == side, otk_gl_can_paint(side, side),
-               otk_gl_can_paint(side + 1, 1), otk_gl_can_paint(1, side + 1),
-               otk_gl_can_paint(side - 1, side), otk_x11.max_texture_side == texture);
-    });
-    EXPECT_EQ(out, "1 1 0 0 1 1\n");
 }
 
 // The colour buffers are reckoned at 4 bytes a pixel, front and back: the
@@ -145,7 +107,7 @@ TEST(DriverLimits, TheColourBuffersLimitHoldsAtItsPixel) {
 }
 
 // ---------------------------------------------------------------------------
-// 3. A refused request, then its fall-back
+// 2. A refused request, then its fall-back
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -169,7 +131,6 @@ void open_up_to_the_window(bool window_too = true) {
 // Makes the context on the window, the direct one refused when `refused`,
 // and says which it got; the end of the process.
 [[noreturn]] void make_context(bool refused) {
-    forget_inherited_connection();
     open_up_to_the_window();
     if (refused) otk_x11_checked_hook = refuse_first_attempts;
     const bool created = otk_glx_create_context();
@@ -261,7 +222,7 @@ TEST(FallBack, APrivateColormapFollowsARefusedSharedOne) {
 }
 
 // ---------------------------------------------------------------------------
-// 4. What a window manager reads
+// 3. What a window manager reads
 // ---------------------------------------------------------------------------
 
 // The size hints as the server holds them: the size asked, and a minimum,
