@@ -33,9 +33,14 @@ static const double COLOUR_BYTES_PER_PIXEL = 4.0 * 2;
 // Used when the driver names no limit of its own.
 static const int FALLBACK_MAX_SIDE = 4096;
 
-// The side limit is the smallest the driver names among the viewport, a
-// renderbuffer and a texture (what its window buffers are made of); a
-// name the driver does not know leaves 0 and raises an error, which is
+int otk_gl_side_limit(int viewport_width, int viewport_height, int renderbuffer, int texture) {
+    int side = 0;
+    for (int v : {viewport_width, viewport_height, renderbuffer, texture})
+        if (v > 0 && (side == 0 || v < side)) side = v;
+    return side > 0 ? side : FALLBACK_MAX_SIDE;
+}
+
+// A name the driver does not know leaves 0 and raises an error, which is
 // cleared.
 static void learn_drawable_limit(void) {
     GLint viewport[2] = {0, 0}, renderbuffer = 0, texture = 0;
@@ -44,10 +49,7 @@ static void learn_drawable_limit(void) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
     while (glGetError() != GL_NO_ERROR) {
     }
-    int side = 0;
-    for (GLint v : {viewport[0], viewport[1], renderbuffer, texture})
-        if (v > 0 && (side == 0 || v < side)) side = v;
-    otk_x11.max_side = side > 0 ? side : FALLBACK_MAX_SIDE;
+    otk_x11.max_side = otk_gl_side_limit(viewport[0], viewport[1], renderbuffer, texture);
     otk_x11.max_texture_side = texture > 0 ? texture : FALLBACK_MAX_SIDE;
     otk_x11.max_pixels = COLOUR_BUFFER_LIMIT / COLOUR_BYTES_PER_PIXEL;
 }

@@ -21,6 +21,8 @@ OtkX11State otk_x11;
 // that may fail for reasons of the server (a visual it cannot colour-map, a
 // context it will not create) are bracketed by grab/release instead, so the
 // failure can be reported in our own words.
+void (*otk_x11_checked_hook)(const char *failure) = nullptr;
+
 static XErrorHandler previous_error_handler = nullptr;
 static int trapped_error = Success;
 

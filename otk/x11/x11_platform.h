@@ -98,10 +98,16 @@ int otk_x11_release_errors(char *text, int text_size);
 // no error. Otherwise false, after the line "Error: <failure>: <the X
 // error's name>." (no ": <name>" when the server raised none) unless
 // `failure` is null.
+//
+// A test may set otk_x11_checked_hook: it is then called inside every
+// checked call, after its requests, with its `failure`; a request the
+// server refuses made there fails the call as a refusal of its own would.
+extern void (*otk_x11_checked_hook)(const char *failure);
 template <class Calls>
 bool otk_x11_checked(const char *failure, Calls &&calls) {
     otk_x11_grab_errors();
     const bool done = calls();
+    if (otk_x11_checked_hook) otk_x11_checked_hook(failure);
     char why[128];
     const bool raised = otk_x11_release_errors(why, sizeof why) != Success;
     if (done && !raised) return true;
@@ -117,6 +123,9 @@ bool otk_x11_checked(const char *failure, Calls &&calls) {
 // component of argv[0], else the name the process was started under, else
 // the kit's own ("Otk"). Called before the window is created.
 void otk_x11_set_program_name(int argc, char **argv);
+// The window's class for the name `name`: the name with its first letter
+// in capitals, into cls (at most `size` - 1 bytes and the NUL).
+void otk_x11_class_name(const char *name, char *cls, size_t size);
 // Creates the (unmapped) window on otk_x11.visual. On failure writes an
 // "Error: X11: ..." line and returns false.
 bool otk_x11_create_window(int width, int height);
@@ -166,6 +175,11 @@ void otk_gl_setup(void);
 bool otk_gl_check_context(int width, int height);
 // The same judgement on the given strings and the limits learnt.
 bool otk_gl_context_usable(const char *version, const char *renderer, int width, int height);
+// The largest window side the driver can paint, from the limits it names
+// for the viewport, a renderbuffer and a texture (what its window buffers
+// are made of): the smallest of them, a limit of 0 or less standing for
+// one the driver does not know; a fallback when it knows none.
+int otk_gl_side_limit(int viewport_width, int viewport_height, int renderbuffer, int texture);
 // Whether a window of width x height pixels fits the driver's largest
 // drawable. A larger window is left unpainted: the software drivers would
 // try to allocate back buffers of its size and fail in ways that end the

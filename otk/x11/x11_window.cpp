@@ -41,6 +41,15 @@ void otk_x11_set_program_name(int argc, char **argv) {
     snprintf(program_name, sizeof program_name, "%s", name);
 }
 
+// The class is the name with its first letter in capitals, as is the
+// custom ("wavescope", "Wavescope"; the programs run in the C locale, so
+// only a to z have capitals).
+void otk_x11_class_name(const char *name, char *cls, size_t size) {
+    if (size == 0) return;
+    snprintf(cls, size, "%s", name);
+    if (cls[0] >= 'a' && cls[0] <= 'z') cls[0] = char(cls[0] - 'a' + 'A');
+}
+
 // ---------------------------------------------------------------------------
 // 2. Colormap
 // ---------------------------------------------------------------------------
@@ -166,13 +175,9 @@ bool otk_x11_create_window(int width, int height) {
     Atom protocols[] = {otk_x11.wm_delete_window, otk_x11.net_wm_ping};
     XSetWMProtocols(dpy, win, protocols, 2);
 
-    // The class is the name with its first letter in capitals, as is the
-    // custom ("wavescope", "Wavescope"; the programs run in the C locale,
-    // so only a to z have capitals).
     char name[NAME_CAPACITY], cls[NAME_CAPACITY];
     snprintf(name, sizeof name, "%s", program_name[0] ? program_name : "otk");
-    snprintf(cls, sizeof cls, "%s", name);
-    if (cls[0] >= 'a' && cls[0] <= 'z') cls[0] = char(cls[0] - 'a' + 'A');
+    otk_x11_class_name(name, cls, sizeof cls);
     set_names(win, program_name[0] ? program_name : "Otk");
     set_owner(win);
     XClassHint *hint = XAllocClassHint();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,6 +84,45 @@ TEST_F(TextImage, CoverageCountsEverySampleOnce) {
         EXPECT_NEAR(double(total) / 255, area, 0.01 * area);
         EXPECT_EQ(coverage_at(l, p, 99, 51), 0);
         EXPECT_EQ(coverage_at(l, p, 101, int(c.rect[3])), 0);
+    }
+}
+
+// Edges that fall exactly on a row or a column of samples (each pixel's
+// samples sit at 1/8, 3/8, 5/8 and 7/8 of it) count each sample on them
+// once, for the rectangle of either winding: a 4 x 2 pixel rectangle covers
+// 8 pixels' worth of samples, never a row or a column more or less.
+TEST_F(TextImage, EdgesOnARowOfSamplesCountItOnce) {
+    struct Case {
+        float x, y;  // the top-left corner; the rectangle is 4 x 2 pixels
+        bool reversed;
+    };
+    const Case cases[] = {
+        {100.125f, 50.125f, false}, {100.125f, 50.125f, true},  // all four edges on samples
+        {100.f, 50.125f, false},    {100.f, 50.375f, true},     // top and bottom only
+        {100.125f, 50.f, false},    {100.625f, 50.f, true},     // left and right only
+        {100.875f, 50.625f, false}, {100.375f, 50.875f, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) +
+                     (c.reversed ? ", reversed" : ""));
+        OtkDrawList l = rectangles({{c.x, c.y, c.x + 4, c.y + 2}});
+        if (c.reversed) {
+            std::swap(l.vertices[1], l.vertices[2]);
+            std::swap(l.vertices[4], l.vertices[5]);
+        }
+        ASSERT_TRUE(otk_text_images_new_build(l));
+        const std::string name = "on samples " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                                 (c.reversed ? " r" : "");
+        OtkLabelPicture p;
+        ASSERT_TRUE(otk_text_image_make(l, 0, 6, name.c_str(), 1, 1, false, 100.f, 50.f, &p));
+        otk_text_images_end_build(l);
+        ASSERT_TRUE(p.in_atlas);
+        // Each pixel's coverage, back in samples (16 a pixel).
+        int samples = 0;
+        for (int y = p.y - 1; y <= p.y + p.height; ++y)
+            for (int x = p.x - 1; x <= p.x + p.width; ++x)
+                samples += int(std::lround(coverage_at(l, p, x, y) * 16 / 255.0));
+        EXPECT_EQ(samples, 8 * 16);
     }
 }
 

@@ -16,12 +16,15 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // 1. Fixture
@@ -146,6 +149,130 @@ TEST_F(Kit, LabelTextIsDrawnAndAntiAliased) {
     label_pixels(s, &full, &partial);
     EXPECT_GT(full, 20) << "no label text below and right of (65%, 60%)";
     EXPECT_GT(partial, full / 4) << "text edges are not anti-aliased";
+}
+
+namespace {
+
+// In the child: the window as the kit paints it once it has settled (two
+// pictures in a row the same, the background there), the kit running its
+// loop meanwhile.
+bool settled_picture(ScreenShot &s) {
+    OtkUpdateCheck();  // maps the window
+    const FoundWindow w = wait_for_window(test_server().display(), 640, 480, 10);
+    if (w.id == 0) return false;
+    ScreenShot previous;
+    return poll_until(
+        [&] {
+            Otk_ReDraw_Display();
+            OtkUpdateCheck();
+            if (!take_screenshot(test_server().display(), s, w.id) || s.width != 640) return false;
+            const bool settled = s.rgb == previous.rgb && s.at(0, 0)[0] + s.at(0, 0)[1] > 0;
+            previous = s;
+            return settled;
+        },
+        10);
+}
+
+// In the child, with the scene built and `labels` its objects that show
+// text: the window painted with their texts taken away, then, once the kit
+// has repainted with the texts back, each label's picture laid over that
+// from the atlas in its colour, as blending paints it. Written as `path`
+// for the test to compare with what the kit shows.
+bool write_label_reference(const std::vector<OtkObject *> &labels, const std::string &path) {
+    static char no_text[] = "";
+    std::vector<char *> texts;
+    for (OtkObject *o : labels) texts.push_back(o->text), o->text = no_text;
+    ScreenShot s;
+    const bool settled = settled_picture(s);
+    for (size_t i = 0; i < labels.size(); ++i) labels[i]->text = texts[i];
+    if (!settled || !poll_until([] { return Otk_ReDraw_Display(), OtkUpdateCheck() == 1; }, 5))
+        return false;
+    const OtkDrawList &list = otk_kit.list;
+    if (list.atlas.side == 0 || list.labels.size() != labels.size()) return false;
+    const int side = list.atlas.side;
+    for (const OtkDrawLabel &l : list.labels) {
+        const OtkVertex *q = &list.vertices[l.first];
+        float x0 = q[0].x, y0 = q[0].y, x1 = q[0].x, y1 = q[0].y, u0 = q[0].u, v0 = q[0].v;
+        for (int i = 1; i < 6; ++i) {
+            x0 = std::min(x0, q[i].x), x1 = std::max(x1, q[i].x);
+            y0 = std::min(y0, q[i].y), y1 = std::max(y1, q[i].y);
+            u0 = std::min(u0, q[i].u), v0 = std::min(v0, q[i].v);
+        }
+        const int tx = int(std::lround(u0 * float(side))), ty = int(std::lround(v0 * float(side)));
+        const float colour[3] = {l.color.r, l.color.g, l.color.b};
+        for (int y = int(y0); y < int(y1); ++y)
+            for (int x = int(x0); x < int(x1); ++x) {
+                if (x < 0 || y < 0 || x >= s.width || y >= s.height) continue;
+                const double a = list.atlas.pixels[size_t(ty + y - int(y0)) * size_t(side) +
+                                                   size_t(tx + x - int(x0))] /
+                                 255.0;
+                uint8_t *p = &s.rgb[(size_t(y) * size_t(s.width) + size_t(x)) * 3];
+                for (int k = 0; k < 3; ++k)
+                    p[k] = uint8_t(std::lround(p[k] * (1 - a) + 255.0 * colour[k] * a));
+            }
+    }
+    return write_ppm(s, path);
+}
+
+// Pixels of `a` whose colour differs from `b`'s by more than `tol` in a
+// channel; the first of them in `where`.
+int differing_pixels(const ScreenShot &a, const ScreenShot &b, int tol, std::string *where) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
+            if (std::abs(p[0] - q[0]) > tol || std::abs(p[1] - q[1]) > tol ||
+                std::abs(p[2] - q[2]) > tol) {
+                if (n++ == 0)
+                    *where = std::to_string(x) + ", " + std::to_string(y) + ": " +
+                             std::to_string(p[0]) + " " + std::to_string(p[1]) + " " +
+                             std::to_string(p[2]) + " for " + std::to_string(q[0]) + " " +
+                             std::to_string(q[1]) + " " + std::to_string(q[2]);
+            }
+        }
+    return n;
+}
+
+}  // namespace
+
+// The kit's own labels, the Exit button's among them, at several sizes and
+// one turned on its side, are their pictures whole, pixel for pixel: the
+// window as the kit paints it against the same list painted without the
+// labels' quads and their pictures laid over it from the atlas.
+TEST_F(Kit, LabelsShowTheirWholePicturePixelForPixel) {
+    const std::string reference = picture_path("otk_gui_kit_labels_reference.ppm");
+    start_child(
+        [reference] {
+            OtkInitWindow(640, 480, 0, nullptr);
+            std::vector<OtkObject *> labels = {
+                OtkMakeButton(OtkOuterWindow, " Exit ", ignore_click, nullptr, 45, 95, 10, 4),
+                OtkMakeTextLabel(OtkOuterWindow, "Time step 0.5", OtkSetColor(1, 1, 1), 3, 1, 5,
+                                 10),
+                OtkMakeTextLabel(OtkOuterWindow, "-0.4 1.2 WAVE", OtkSetColor(1, 1, 0), 6, 1, 5,
+                                 40),
+                OtkMakeTextLabel(OtkOuterWindow, "Value", OtkSetColor(0, 1, 1), 4, 1, 80, 60),
+            };
+            Otk_Rotate_Text(labels.back());
+            if (!write_label_reference(labels, reference)) _exit(20);
+            printf("ready\n");
+            fflush(stdout);
+            const double end = monotonic_seconds() + 15;
+            while (monotonic_seconds() < end) {
+                Otk_ReDraw_Display();
+                OtkUpdateCheck();
+                usleep(5000);
+            }
+            _exit(3);
+        },
+        60);
+    ScreenShot want;
+    ASSERT_TRUE(read_ppm(reference, want));
+    std::string where;
+    ScreenShot s =
+        shot_when([&](const ScreenShot &s) { return differing_pixels(s, want, 3, &where) == 0; });
+    write_ppm(s, picture_path("otk_gui_kit_labels.ppm"));
+    EXPECT_EQ(differing_pixels(s, want, 3, &where), 0) << where;
 }
 
 TEST_F(Kit, ContentScalesWithTheWindow) {

@@ -172,6 +172,40 @@ TEST_F(WindowAbuse, LossOfTheWindowOrAFailedRequestEndsWithOneLine) {
     }
 }
 
+// A window the kit is not painting, too large for the driver or unmapped
+// (as a minimised one is), makes no request that could fail: only the
+// server's word that it was destroyed ends the run, as promptly.
+TEST_F(WindowAbuse, AWindowDestroyedWhileNotPaintedEndsWithOneLine) {
+    const struct {
+        const char *what;
+        bool huge, unmapped;
+    } cases[] = {
+        {"too large to paint", true, false},
+        {"unmapped", false, true},
+        {"too large and unmapped", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        start([] { kit_child(0, nullptr); });
+        std::string out = "ready\n";
+        if (c.huge) {
+            resize(32767, 32767);
+            ASSERT_TRUE(child->wait_for_line("size 32767 32767", 10)) << child->finish(0).err;
+            out += "size 32767 32767\n";
+        }
+        if (c.unmapped) XUnmapWindow(peer, window);
+        XDestroyWindow(peer, window);
+        XSync(peer, False);
+        ChildResult r = child->finish(5);
+        ASSERT_FALSE(r.timed_out) << "the kit kept running";
+        ASSERT_TRUE(r.exited) << child_report(r);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "X11: the window was destroyed by another client\n");
+        EXPECT_EQ(r.out, out);
+        child.reset();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A stalled server
 // ---------------------------------------------------------------------------

@@ -321,25 +321,36 @@ class LoaderGrowth : public testing::Test {
     }
 };
 
+// A text that ends exactly at a capacity grows the store no further, with
+// white space after its last number or without (the last number is then
+// finished by the end of the text, not by a separator).
 TEST_F(LoaderGrowth, DoublesFrom128WhenFull) {
     struct {
         int n;
         std::vector<size_t> sizes;
     } cases[] = {
         {0, {128 * 4}},
+        {1, {128 * 4}},
+        {127, {128 * 4}},
         {128, {128 * 4}},
         {129, {128 * 4, 256 * 4}},
+        {255, {128 * 4, 256 * 4}},
+        {256, {128 * 4, 256 * 4}},
+        {257, {128 * 4, 256 * 4, 512 * 4}},
         {1000, {128 * 4, 256 * 4, 512 * 4, 1024 * 4}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.n);
-        alloc_sizes.clear();
-        test_alloc_fail_after(-1);
-        Loaded r = load_text(numbers(c.n));
-        ASSERT_EQ(r.count, c.n);
-        for (int i = 0; i < c.n; i++) ASSERT_EQ(r.values[i], float(i));
-        EXPECT_EQ(alloc_sizes, c.sizes);
-    }
+    for (const auto &c : cases)
+        for (const char *after_last : {"\n", "", " ", "\t\r\n"}) {
+            SCOPED_TRACE(std::to_string(c.n) + " numbers, then \"" + after_last + "\"");
+            alloc_sizes.clear();
+            test_alloc_fail_after(-1);
+            std::string text = numbers(c.n);
+            if (c.n > 0) text.pop_back();
+            Loaded r = load_text(text + after_last);
+            ASSERT_EQ(r.count, c.n);
+            for (int i = 0; i < c.n; i++) ASSERT_EQ(r.values[i], float(i));
+            EXPECT_EQ(alloc_sizes, c.sizes);
+        }
 }
 
 // Loads without capturing standard error, for the death tests.
