@@ -39,13 +39,21 @@ struct Walk {
         return -1;
     }
 
-    // The extreme of the samples lo..hi (0-based), the first of equals.
-    int64_t extreme(int64_t lo, int64_t hi, bool maximum) const {
+    bool beats(int64_t a, int64_t b, bool maximum) const {
+        return maximum ? out[a + 1] > out[b + 1] : out[a + 1] < out[b + 1];
+    }
+
+    // The extreme of the samples lo..hi (0-based), the first of equals;
+    // then on towards a more extreme neighbour while one stays within
+    // least..most, so that a wave wider than its window still ends on its
+    // extreme.
+    int64_t extreme(int64_t lo, int64_t hi, int64_t least, int64_t most, bool maximum) const {
         int64_t best = lo;
         for (int64_t n = lo + 1; n <= hi; ++n) {
-            const double v = out[n + 1];
-            if (maximum ? v > out[best + 1] : v < out[best + 1]) best = n;
+            if (beats(n, best, maximum)) best = n;
         }
+        while (best > least && beats(best - 1, best, maximum)) --best;
+        while (best < most && beats(best + 1, best, maximum)) ++best;
         return best;
     }
 };
@@ -91,17 +99,20 @@ bool annotate_waves(EcgContext &c, const double *out, int64_t nts) noexcept {
             last_wave = -1;
             continue;
         }
+        // least..most: up to halfway to the neighbouring crossings, after
+        // the wave kept last; lo..hi: the event's width about the crossing.
         const int64_t at = where[k];
-        const int64_t r = walk.reach(x.wave, x.sample);
-        int64_t lo = at > r ? at - r : 0;
-        int64_t hi = at + r < nts ? at + r : nts - 1;
+        int64_t least = last_sample + 1;
+        int64_t most = nts - 1;
         const int64_t before = walk.neighbour(k, -1);
         const int64_t after = walk.neighbour(k, 1);
-        if (before >= 0 && (before + at) / 2 + 1 > lo) lo = (before + at) / 2 + 1;
-        if (after >= 0 && (at + after) / 2 < hi) hi = (at + after) / 2;
-        if (last_sample + 1 > lo) lo = last_sample + 1;
+        if (before >= 0 && (before + at) / 2 + 1 > least) least = (before + at) / 2 + 1;
+        if (after >= 0 && (at + after) / 2 < most) most = (at + after) / 2;
+        const int64_t r = walk.reach(x.wave, x.sample);
+        const int64_t lo = at - r > least ? at - r : least;
+        const int64_t hi = at + r < most ? at + r : most;
         if (lo > hi || x.wave <= last_wave) continue;
-        const int64_t found = walk.extreme(lo, hi, IS_MAXIMUM[x.wave]);
+        const int64_t found = walk.extreme(lo, hi, least, most, IS_MAXIMUM[x.wave]);
         w.wave[x.wave][w.wave_count[x.wave]++] = found;
         last_wave = x.wave;
         last_sample = found;
