@@ -1,30 +1,43 @@
-# deb-stage.cmake - run by CPack on its staging tree before the package is
+# deb-stage.cmake - run by CPack on its staging tree before the packages are
 # made (CPACK_PRE_BUILD_SCRIPTS), after the install has stripped the
-# programs of their symbols and debug information (CPACK_STRIP_FILES):
-#   - strips the programs of .comment and .note too, as Debian's dh_strip
-#     does (.comment is the compiler's name, .note an old kind of note; the
-#     build ID and the ABI and property notes are sections of their own,
-#     .note.*, and stay);
-#   - compresses the manual pages and the changelog with gzip -9n, as Debian
-#     packages ship them (no name or time stamp inside).
-set(stage "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
-foreach(program heartsim wavescope)
-  set(file "${stage}/bin/${program}")
-  if(NOT EXISTS "${file}")
-    message(FATAL_ERROR "the program ${file} was not installed")
-  endif()
-  execute_process(COMMAND "${CPACK_ECG_STRIP}" --remove-section=.comment --remove-section=.note "${file}"
-                  RESULT_VARIABLE status)
+# programs and libraries of their symbols and debug information
+# (CPACK_STRIP_FILES); each component stands in a folder of its own:
+#   - strips every program and shared object of .comment and .note too, as
+#     Debian's dh_strip does (.comment is the compiler's name, .note an old
+#     kind of note; the build ID and the ABI and property notes are
+#     sections of their own, .note.*, and stay);
+#   - compresses the manual pages and the changelogs with gzip -9n, as
+#     Debian packages ship them (no name or time stamp inside).
+cmake_policy(SET CMP0057 NEW)  # IN_LIST in a script
+file(GLOB stages LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*${CPACK_PACKAGING_INSTALL_PREFIX}")
+if(NOT stages)
+  message(FATAL_ERROR "no component was installed in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${CPACK_ECG_STRIP} --remove-section=.comment --remove-section=.note ${file} failed (${status})")
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${command} failed (${status})")
   endif()
+endfunction()
+set(programs "")
+foreach(stage IN LISTS stages)
+  file(GLOB_RECURSE objects "${stage}/bin/*" "${stage}/lib/*.so*")
+  foreach(file IN LISTS objects)
+    if(NOT IS_SYMLINK "${file}")
+      run("${CPACK_ECG_STRIP}" --remove-section=.comment --remove-section=.note "${file}")
+      get_filename_component(name "${file}" NAME)
+      list(APPEND programs "${name}")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE pages "${stage}/share/man/*")
+  file(GLOB changelogs "${stage}/share/doc/*/changelog")
+  foreach(file IN LISTS pages changelogs)
+    run(gzip -9nf "${file}")
+  endforeach()
 endforeach()
-foreach(file share/man/man1/heartsim.1 share/man/man1/wavescope.1 share/doc/ecg-tools/changelog)
-  if(NOT EXISTS "${stage}/${file}")
-    message(FATAL_ERROR "${stage}/${file} was not installed")
-  endif()
-  execute_process(COMMAND gzip -9nf "${stage}/${file}" RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "gzip -9nf ${stage}/${file} failed (${status})")
+foreach(program heartsim wavescope)
+  if(NOT program IN_LIST programs)
+    message(FATAL_ERROR "the program ${program} was not installed")
   endif()
 endforeach()

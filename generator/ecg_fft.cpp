@@ -8,7 +8,7 @@
 #include <cmath>
 #include <utility>
 
-#include "ecg_gen_internal.h"
+#include "ecg_model.h"
 
 void complex_fft(double *data, int n, int sign) noexcept {
     const int slots = 2 * n;

@@ -1,8 +1,10 @@
-// ecg_gen.h - the generator's library: one synthetic ECG signal per call.
+// ecg_gen.h - heartsim's generator: the library's model over one
+// process-wide record, as the program uses it.
 //
 // Every failure inside generation ends the process through my_assert with
 // status -1; a call that returns has produced a complete signal. Nothing here
-// throws.
+// throws. Programs that want failures returned, more than one signal or
+// threads use the library itself (heartsim.h).
 #ifndef ECG_GEN_H
 #define ECG_GEN_H
 
@@ -10,31 +12,13 @@
 #include <cstdint>
 
 #include "alloc_hook.h"
+#include "ecg_model.h"
 
 // ---- 1. Parameters -------------------------------------------------------
 // The record is process-wide and starts with the defaults; the program only
 // ever changes seed. Field order is part of the interface.
-struct EcgParameters {
-    int32_t beat_count;     // beats the RR series is sized for
-    int32_t output_rate;    // Hz of the written signal
-    int32_t internal_rate;  // Hz of the integration
-    double hr_mean;         // beats per minute
-    double hr_std;          // beats per minute
-    double lf_center;       // Hz
-    double hf_center;       // Hz; also the baseline wander frequency
-    double lf_width;        // Hz
-    double hf_width;        // Hz
-    double lf_hf_ratio;     // power ratio of the low to the high peak
-    int32_t state_dim;      // model variables x, y, z: must be 3
-    double x_initial;
-    double z_initial;
-    int32_t seed;            // seed of the random source
-    double noise_amplitude;  // output units
-    double y_initial;
-};
-
 extern const EcgParameters ecg_default_params;
-extern EcgParameters ecg_params;
+extern EcgParameters &ecg_params;
 
 // ---- 2. Generation ------------------------------------------------------
 // Returns a 1-based array of *count samples (slot 0 unused) that the caller

@@ -1,26 +1,31 @@
-// ecg_generate.cpp - generate_signal: the stages of one generation in their
-// order, and the release of every working vector but the samples.
+// ecg_generate.cpp - one whole generation: the record's check, the stages
+// in their order, and the release of every working vector but the results.
 #include <cstdint>
 
-#include "ecg_gen_internal.h"
+#include "ecg_model.h"
 
-void release_generation() noexcept {
-    EcgGeneration &w = ecg_work;
+void release_generation(EcgContext &c) noexcept {
+    EcgGeneration &w = c.work;
     double **vectors[] = {&w.state,        &w.event_angle,   &w.event_amplitude, &w.event_width,
                           &w.rr_tachogram, &w.rr_per_sample, &w.z_trace};
     for (double **v : vectors) {
-        free_vect(*v);
+        ecg_release(c, *v);
         *v = nullptr;
     }
+    ecg_release(c, w.crossings);
+    w.crossings = nullptr;
+    w.crossing_count = 0;
+    w.crossing_capacity = 0;
 }
 
-double *generate_signal(uint64_t *count, double *output_step) noexcept {
-    setup_generation();
-    generate_rr_tachogram();
-    resample_rr();
-    integrate_model();
-    double *samples = shape_output(count);
-    *output_step = ecg_work.output_step;
-    release_generation();
+double *run_generation(EcgContext &c, uint64_t *count) noexcept {
+    double *samples = nullptr;
+    if (check_record(c.params, nullptr) != HEARTSIM_OK) {
+        fail(c, ECG_FAIL_RECORD);
+    } else if (setup_generation(c) && generate_rr_tachogram(c) && resample_rr(c) &&
+               integrate_model(c)) {
+        samples = shape_output(c, count);
+    }
+    release_generation(c);
     return samples;
 }

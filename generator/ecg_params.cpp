@@ -1,7 +1,7 @@
-// ecg_params.cpp - the parameter record with its defaults, and the working
-// state of the generation in progress.
-#include "ecg_gen_internal.h"
+// ecg_params.cpp - the parameter record's defaults.
+#include "ecg_model.h"
 
+extern const EcgParameters ecg_default_params;
 const EcgParameters ecg_default_params = {
     256,   // beat_count
     256,   // output_rate
@@ -20,5 +20,7 @@ const EcgParameters ecg_default_params = {
     0.0,   // noise_amplitude
     0.0,   // y_initial
 };
-EcgParameters ecg_params = ecg_default_params;
-EcgGeneration ecg_work = {};
+
+void heartsim_default_params(HeartsimParams *params) {
+    if (params != nullptr) *params = ecg_default_params;
+}

@@ -3,15 +3,8 @@
 // Minimal standard multiplicative congruential sequence (16807 mod 2^31-1)
 // behind a 32-slot shuffle table; results are single precision in
 // (0, 1 - 2^-23].
-#include <cstdlib>
-#include <ctime>
-
-#include "ecg_gen_internal.h"
-
-// ---- 1. State ------------------------------------------------------------
-int64_t random_state = 0;
-int64_t shuffle_table[32] = {};
-int64_t shuffle_last = 0;
+// Each generation has a stream of its own (EcgRandom, in its context).
+#include "ecg_model.h"
 
 namespace {
 constexpr int64_t MULTIPLIER = 16807;
@@ -24,30 +17,33 @@ constexpr double SCALE = 4.656612875245797e-10;                   // 1 / MODULUS
 constexpr double THRESHOLD = 0.99999988;                          // 1 - 1.2e-7
 constexpr float CEILING = 0.99999988079071044921875f;             // 1 - 2^-23
 
-// ---- 2. One step ---------------------------------------------------------
+// ---- 1. One step ---------------------------------------------------------
 // For a state in 1..MODULUS-1 the result is MULTIPLIER * state mod
 // MODULUS, again in 1..MODULUS-1, and no product exceeds 2^31.
-void sequence_step() {
-    int64_t k = random_state / QUOTIENT;
-    random_state = MULTIPLIER * (random_state - k * QUOTIENT) - REMAINDER * k;
-    if (random_state < 0) random_state += MODULUS;
+void sequence_step(int64_t &state) {
+    int64_t k = state / QUOTIENT;
+    state = MULTIPLIER * (state - k * QUOTIENT) - REMAINDER * k;
+    if (state < 0) state += MODULUS;
 }
 }  // namespace
 
-// ---- 3. One draw ---------------------------------------------------------
-float uniform_deviate() noexcept {
+// ---- 2. One draw ---------------------------------------------------------
+float uniform_deviate(EcgRandom &r) noexcept {
+    int64_t &random_state = r.state;
+    int64_t *shuffle_table = r.table;
+    int64_t &shuffle_last = r.last;
     if (random_state <= 0 || shuffle_last == 0) {
         // Rebuild the table: a negative state carries the seed, anything else
         // starts from 1 (so seed 0 draws the same stream as seed 1). Eight
         // warm-up steps are discarded, the next 32 fill slots 31 down to 0.
         random_state = random_state < 0 ? -random_state : 1;
         for (int step = TABLE_SIZE + 7; step >= 0; --step) {
-            sequence_step();
+            sequence_step(random_state);
             if (step < TABLE_SIZE) shuffle_table[step] = random_state;
         }
         shuffle_last = shuffle_table[0];
     }
-    sequence_step();
+    sequence_step(random_state);
     int64_t slot = shuffle_last / SLOT_DIVISOR;  // table values < 2^31: 0..31
     shuffle_last = shuffle_table[slot];
     shuffle_table[slot] = random_state;
@@ -56,12 +52,5 @@ float uniform_deviate() noexcept {
     return u;
 }
 
-// ---- 4. Seeding ----------------------------------------------------------
-void seed_random_source(int32_t seed) noexcept { random_state = -static_cast<int64_t>(seed); }
-
-void randomize_seed() noexcept {
-    // time() fails only where the clock cannot be read at all; its (time_t)-1
-    // then still gives a valid, if fixed, seed.
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    ecg_params.seed = std::rand();
-}
+// ---- 3. Seeding ----------------------------------------------------------
+void seed_random_source(EcgRandom &r, int32_t seed) noexcept { r.state = -static_cast<int64_t>(seed); }

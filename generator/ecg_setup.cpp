@@ -3,30 +3,31 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ecg_gen_internal.h"
+#include "ecg_model.h"
 
-void setup_generation() noexcept {
-    const EcgParameters &p = ecg_params;
-    EcgGeneration &w = ecg_work;
+bool setup_generation(EcgContext &c) noexcept {
+    const EcgParameters &p = c.params;
+    EcgGeneration &w = c.work;
 
     // The factor is checked as a double, before the conversion: a rate of 0
     // or rates of opposite signs give an infinite, NaN or negative quotient,
     // none of which may reach the integer (and a factor below 1 would keep
     // the decimation from ever ending).
     double q = static_cast<double>(p.internal_rate) / static_cast<double>(p.output_rate);
-    my_assert(q >= 1.0 && q < 2147483648.0, "generate_signal", ECG_LINE_DECIMATION, ECG_UNIT);
+    if (!(q >= 1.0 && q < 2147483648.0)) return fail(c, ECG_FAIL_DECIMATION);
     w.decimation_factor = static_cast<int32_t>(q);
 
     // The derivative writes exactly x, y and z.
-    my_assert(p.state_dim == 3, "generate_signal", ECG_LINE_STATE_DIM, ECG_UNIT);
-    w.state = mallocVect(p.state_dim);
+    if (p.state_dim != 3) return fail(c, ECG_FAIL_STATE_DIM);
+    w.state = ecg_vector(c, p.state_dim);
+    w.event_angle = ecg_vector(c, 5);
+    w.event_amplitude = ecg_vector(c, 5);
+    w.event_width = ecg_vector(c, 5);
+    if (c.failure != ECG_OK) return false;
     w.state[1] = p.x_initial;
     w.state[2] = p.y_initial;
     w.state[3] = p.z_initial;
 
-    w.event_angle = mallocVect(5);
-    w.event_amplitude = mallocVect(5);
-    w.event_width = mallocVect(5);
     w.event_amplitude[1] = 1.2;
     w.event_amplitude[2] = -5.0;
     w.event_amplitude[3] = 30.0;
@@ -46,7 +47,7 @@ void setup_generation() noexcept {
 
     w.internal_step = 1.0 / static_cast<double>(p.internal_rate);
 
-    seed_random_source(p.seed);
+    seed_random_source(c.random, p.seed);
 
     // rr_length: the smallest power of two not below the internal samples the
     // beats take. The divisor is the double nearest log10(2), so for an exact
@@ -56,11 +57,12 @@ void setup_generation() noexcept {
         (w.rr_mean * static_cast<double>(p.beat_count)) * static_cast<double>(p.internal_rate);
     double e = std::log10(samples) / 0.3010299956639812;
     double length = std::exp2(std::ceil(e));
-    if (std::isnan(length)) length = 0.0;  // no samples at all: stdev refuses it
+    if (std::isnan(length)) length = 0.0;  // no samples at all: the spread refuses it
     // The spectrum holds 2 * rr_length values, addressed by a 32-bit int.
-    my_assert(length <= 536870912.0, "generate_signal", ECG_LINE_RR_LENGTH, ECG_UNIT);
+    if (!(length <= 536870912.0)) return fail(c, ECG_FAIL_RR_LENGTH);
     w.rr_length = static_cast<int32_t>(length);
 
     w.rr_std = (p.hr_std * 60.0) / (p.hr_mean * p.hr_mean);
     w.output_step = 1.0 / static_cast<double>(p.output_rate);
+    return true;
 }

@@ -5,7 +5,7 @@
 // transform is needed and only its real part is kept.
 #include <cmath>
 
-#include "ecg_gen_internal.h"
+#include "ecg_model.h"
 
 namespace {
 constexpr double PI = 3.141592653589793;
@@ -13,8 +13,7 @@ constexpr double TWO_PI = 6.283185307179586;
 }  // namespace
 
 // ---- 1. Sample standard deviation of x[1..n], denominator n - 1 ---------
-double stdev(const double *x, int n) noexcept {
-    my_assert(n > 1, "stdev", ECG_LINE_STDEV, ECG_UNIT);
+double sample_stdev(const double *x, int n) noexcept {
     double sum = 0.0;
     for (int i = 1; i <= n; ++i) sum = sum + x[i];
     const double mean = sum / static_cast<double>(n);
@@ -27,22 +26,27 @@ double stdev(const double *x, int n) noexcept {
 }
 
 // ---- 2. The tachogram ----------------------------------------------------
-void generate_rr_tachogram() noexcept {
-    const EcgParameters &p = ecg_params;
-    EcgGeneration &w = ecg_work;
+bool generate_rr_tachogram(EcgContext &c) noexcept {
+    const EcgParameters &p = c.params;
+    EcgGeneration &w = c.work;
     const int n = w.rr_length;
     // Fewer than two points have no spread; refuse before touching anything.
-    my_assert(n > 1, "stdev", ECG_LINE_STDEV, ECG_UNIT);
+    if (n <= 1) return fail(c, ECG_FAIL_STDEV);
     const int half = n / 2;
 
     // Only the magnitudes of the lower half, the spectrum and the result are
     // stored. Frequency, density and phase are used where they are made,
     // with the same operations, so the series is the same as through
     // separate vectors at half the memory touched.
-    double *rr_amplitude = mallocVect(half);
-    double *rr_spectrum = mallocVect(2 * n);
-    w.rr_tachogram = mallocVect(n);
+    double *rr_amplitude = ecg_vector(c, half);
+    double *rr_spectrum = ecg_vector(c, 2 * n);
+    w.rr_tachogram = ecg_vector(c, n);
     double *rr = w.rr_tachogram;
+    if (c.failure != ECG_OK) {
+        ecg_release(c, rr_amplitude);
+        ecg_release(c, rr_spectrum);
+        return false;
+    }
 
     // Frequency of index i, rad/s: index i stands for (i - 1) * df Hz.
     const double df = static_cast<double>(p.internal_rate) / static_cast<double>(n);
@@ -79,7 +83,7 @@ void generate_rr_tachogram() noexcept {
     // points draw nothing.
     point(1, rr_amplitude[1], 0.0);
     for (int k = 1; k <= half - 1; ++k) {
-        const double phase = static_cast<double>(uniform_deviate()) * TWO_PI;
+        const double phase = static_cast<double>(uniform_deviate(c.random)) * TWO_PI;
         point(k + 1, rr_amplitude[k + 1], phase);
         point(n + 1 - k, rr_amplitude[k], -phase);
     }
@@ -93,13 +97,12 @@ void generate_rr_tachogram() noexcept {
     // Rescale to the requested spread. The raw mean is kept (scaled), not
     // removed. A series without spread cannot be rescaled: s of 0, or so
     // small that the quotient overflows, or NaN from the spectrum.
-    const double s = stdev(rr, n);
+    ecg_release(c, rr_amplitude);
+    ecg_release(c, rr_spectrum);
+    const double s = sample_stdev(rr, n);
     const double rr_scale = w.rr_std / s;
-    my_assert(s > 0.0 && std::isfinite(rr_scale), "generate_rr_tachogram", ECG_LINE_SPREAD,
-              ECG_UNIT);
+    if (!(s > 0.0 && std::isfinite(rr_scale))) return fail(c, ECG_FAIL_SPREAD);
     for (int i = 1; i <= n; ++i) rr[i] = rr_scale * rr[i];
     for (int i = 1; i <= n; ++i) rr[i] = w.rr_mean + rr[i];
-
-    free_vect(rr_amplitude);
-    free_vect(rr_spectrum);
+    return true;
 }

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a finished build (cpack -G DEB in the build
-# folder) and checks it as Debian would:
-#   1. what it holds: exactly both programs in /usr/bin, both compressed
-#      manual pages, the copyright file (DEP-5) and the changelog; its
-#      fields; one version in debian/changelog, project(), the package,
-#      the manual pages' headers and heartsim's help;
-#   2. lintian --pedantic -I --display-experimental: any tag at all fails;
-#   3. the programs: hardened (lintian's checks, and PIE, BIND_NOW and
-#      RELRO read here), stripped of .comment and .note, heartsim needing
-#      only libc and libm (and the dynamic loader, part of the C library,
-#      where the architecture needs it: arm64);
-#   4. man --warnings on both manual pages: silent;
+# Builds the Debian packages from a finished build (cpack -G DEB in the
+# build folder: ecg-tools, libheartsim0, libheartsim-dev and, where the
+# build has the Python module, python3-heartsim) and checks every one as
+# Debian would:
+#   1. what each holds: ecg-tools exactly both programs in /usr/bin and
+#      both compressed manual pages, the library package the shared library
+#      under its soname, the development package the header, the .so link,
+#      heartsim.pc and heartsim(3), the Python package the module; each its
+#      copyright file (DEP-5) and changelog; their fields; one version in
+#      debian/changelog, project(), the packages, the manual pages' headers
+#      and heartsim's help;
+#   2. lintian --pedantic -I --display-experimental on all of them: any tag
+#      at all fails;
+#   3. the programs, the library and the module: hardened (lintian's
+#      checks, and PIE, BIND_NOW and RELRO read here), stripped of .comment
+#      and .note; heartsim and the library needing only libc and libm (and
+#      the dynamic loader, part of the C library, where the architecture
+#      needs it: arm64);
+#   4. man --warnings on the manual pages: silent;
+#   4b. installed into a clean root, all packages unpacked together (and
+#      the build installed with cmake --install into an empty prefix): a C
+#      program built with pkg-config's flags against it, run natively, and
+#      `import heartsim` from it giving heartsim's signal;
 #   5. reproducible: the same source built again in two fresh folders (other
 #      paths for the source, through a symbolic link, and for the build;
 #      the programs only; the second under faketime two hours later, and
@@ -42,18 +53,28 @@ for variable in CMAKE_TOOLCHAIN_FILE ECG_CROSS_SYSROOT; do
   value=$(cache $variable)
   [ -z "$value" ] || target_options+=("-D$variable=$value")
 done
+# The libraries' multiarch folder, lib/<multiarch> (CMakeLists.txt).
+multiarch=$(cache CMAKE_INSTALL_LIBDIR)
+multiarch=${multiarch#lib/}
+[[ $multiarch == *-linux-* ]] || fail "CMAKE_INSTALL_LIBDIR in $build/CMakeCache.txt is not lib/<multiarch>"
+packages=(ecg-tools libheartsim0 libheartsim-dev)
+[ "$(cache ECG_PYTHON_MODULE)" != ON ] || packages+=(python3-heartsim)
 name="ecg-tools_${version}_${arch}.deb"
 deb="$build/$name"
+deb_of() { echo "$build/$1_${version}_${arch}.deb"; }
 
 # make_package DIR [PREFIX...]: cpack -G DEB in the build folder DIR (under
-# PREFIX, faketime, if given).
+# PREFIX, faketime, if given): every package of the list, and no other.
 make_package() {
-  local dir=$1
+  local dir=$1 package
   shift
-  rm -f "$dir/$name"
+  rm -f "$dir"/*.deb
   (cd "$dir" && "$@" cpack -G DEB) > "$dir/cpack.log" 2>&1 \
     || { cat "$dir/cpack.log" >&2; fail "cpack failed in $dir"; }
-  [ -f "$dir/$name" ] || fail "cpack made no $dir/$name"
+  for package in "${packages[@]}"; do
+    [ -f "$dir/${package}_${version}_${arch}.deb" ] || fail "cpack made no $dir/${package}_${version}_${arch}.deb"
+  done
+  [ "$(ls "$dir"/*.deb | wc -l)" -eq ${#packages[@]} ] || fail "cpack made other packages: $(ls "$dir"/*.deb)"
 }
 make_package "$build"
 
@@ -89,6 +110,48 @@ done
 doc="$unpacked/usr/share/doc/ecg-tools"
 gzip -dc "$doc/changelog.gz" | cmp -s - "$root/debian/changelog" || fail "changelog.gz is not debian/changelog"
 cmp -s "$doc/copyright" "$root/debian/copyright" || fail "copyright is not debian/copyright"
+
+# The other packages: their files, each with the copyright file and the
+# changelog; all of them unpacked into one root (used again in 4b).
+lib="./usr/lib/$multiarch"
+docs() { printf './usr/share/\n./usr/share/doc/\n./usr/share/doc/%s/\n./usr/share/doc/%s/changelog.gz\n./usr/share/doc/%s/copyright\n' "$1" "$1" "$1"; }
+module=""
+for package in "${packages[@]:1}"; do
+  file=$(deb_of "$package")
+  listing=$(dpkg-deb -c "$file")
+  files=$(awk '$6 != "./" {print $6}' <<<"$listing" | sort)
+  case $package in
+    libheartsim0) expected=$(printf './usr/\n./usr/lib/\n%s/\n%s/libheartsim.so.0\n%s/libheartsim.so.%s\n' \
+                    "$lib" "$lib" "$lib" "$version"; docs "$package") ;;
+    libheartsim-dev) expected=$(printf './usr/\n./usr/include/\n./usr/include/heartsim.h\n./usr/lib/\n%s/\n%s/libheartsim.so\n%s/pkgconfig/\n%s/pkgconfig/heartsim.pc\n' \
+                       "$lib" "$lib" "$lib" "$lib"; docs "$package"
+                       printf './usr/share/man/\n./usr/share/man/man3/\n./usr/share/man/man3/heartsim.3.gz\n') ;;
+    python3-heartsim)
+      module=$(grep -Eo "heartsim\.cpython-[0-9]+-$multiarch\.so\$" <<<"$files" || true)
+      [ -n "$module" ] || fail "$package holds no module heartsim.cpython-*-$multiarch.so"
+      expected=$(printf './usr/\n./usr/lib/\n./usr/lib/python3/\n./usr/lib/python3/dist-packages/\n./usr/lib/python3/dist-packages/%s\n' "$module"; docs "$package") ;;
+  esac
+  [ "$files" = "$(sort <<<"$expected")" ] || fail "unexpected contents of $package:
+$listing"
+  grep -Eq "^lrwxrwxrwx root/root .* \./usr/lib/$multiarch/libheartsim\.so(\.0)? -> libheartsim\.so\.[0-9.]+\$" <<<"$listing" \
+    || [ "$package" = python3-heartsim ] || fail "$package: the library's link is not libheartsim.so.0 or libheartsim.so.$version"
+  dpkg-deb -x "$file" "$unpacked"
+  d="$unpacked/usr/share/doc/$package"
+  gzip -dc "$d/changelog.gz" | cmp -s - "$root/debian/changelog" || fail "$package: changelog.gz is not debian/changelog"
+  cmp -s "$d/copyright" "$root/debian/copyright" || fail "$package: copyright is not debian/copyright"
+  [ "$(dpkg-deb -f "$file" Version)" = "$version" ] || fail "$package: Version is not $version"
+  [ "$(dpkg-deb -f "$file" Architecture)" = "$arch" ] || fail "$package: Architecture is not $arch"
+  [ "$(dpkg-deb -f "$file" Maintainer)" = "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "$package: another Maintainer"
+done
+depends_of() { dpkg-deb -f "$(deb_of "$1")" Depends; }
+grep -Eq '(^|, )libc6( |,|$)' <<<"$(depends_of libheartsim0)" || fail "libheartsim0 does not depend on libc6"
+[ "$(depends_of libheartsim-dev)" = "libheartsim0 (= $version)" ] || fail "libheartsim-dev: Depends is '$(depends_of libheartsim-dev)'"
+if [ -n "$module" ]; then
+  grep -q 'python3-numpy' <<<"$(depends_of python3-heartsim)" || fail "python3-heartsim does not depend on python3-numpy"
+fi
+dpkg-deb --ctrl-tarfile "$(deb_of libheartsim0)" | tar -xO ./shlibs | grep -qx "libheartsim 0 libheartsim0 (>= $version)" \
+  || fail "libheartsim0 has no shlibs line for libheartsim.so.0"
+say "${packages[*]:1}: the library, its development files${module:+, the module $module}; each its copyright file and changelog"
 # Machine-readable (DEP-5): the header's fields, and Files: * under a
 # license whose text stands in a paragraph of its own. (lintian reads the
 # format only in a source package.)
@@ -129,24 +192,34 @@ done
 say "$name holds both programs, their manual pages, the copyright file and the changelog"
 say "version $version (debian/changelog); Depends: $depends"
 
-# 2. lintian, with every tag shown; any tag fails, overridden ones too.
+# 2. lintian on every package, with every tag shown; any tag fails,
+# overridden ones too.
+debs=()
+for package in "${packages[@]}"; do debs+=("$(deb_of "$package")"); done
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
 lintian_options=(--pedantic --display-info --display-experimental --show-overrides)
 status=0
 lintian "${lintian_options[@]}" --fail-on error,warning,info,pedantic,experimental,override \
-  "$deb" > "$unpacked.lintian" 2>&1 || status=$?
+  "${debs[@]}" > "$unpacked.lintian" 2>&1 || status=$?
 tags=$(grep -v '^running with root privileges is not recommended!$' "$unpacked.lintian" || true)
 rm -f "$unpacked.lintian"
 [ $status -eq 0 ] && [ -z "$tags" ] || fail "lintian ${lintian_options[*]} (exit $status):
 $tags"
-say "lintian $(lintian --print-version): no tag (${lintian_options[*]})"
+say "lintian $(lintian --print-version): no tag on ${#debs[@]} packages (${lintian_options[*]})"
 
-# 3. The programs as installed.
-for program in heartsim wavescope; do
-  file="$unpacked/usr/bin/$program"
+# 3. The programs, the library and the module as installed.
+objects=(usr/bin/heartsim usr/bin/wavescope "usr/lib/$multiarch/libheartsim.so.$version")
+[ -z "$module" ] || objects+=("usr/lib/python3/dist-packages/$module")
+for object in "${objects[@]}"; do
+  file="$unpacked/$object"
+  program=${object##*/}
   headers=$(readelf -W --file-header --program-headers --dynamic --section-headers "$file")
   grep -Eq 'Type: +DYN ' <<<"$headers" || fail "$program is not position-independent"
-  grep -Eq '\(FLAGS_1\) +Flags:.* NOW.* PIE' <<<"$headers" || fail "$program is not linked with -z now and -pie"
+  if [[ $object == usr/bin/* ]]; then
+    grep -Eq '\(FLAGS_1\) +Flags:.* NOW.* PIE' <<<"$headers" || fail "$program is not linked with -z now and -pie"
+  else
+    grep -Eq '\(FLAGS_1\) +Flags:.* NOW' <<<"$headers" || fail "$program is not linked with -z now"
+  fi
   grep -q 'GNU_RELRO' <<<"$headers" || fail "$program has no RELRO segment"
   for section in .comment .note .symtab .debug_info; do
     ! grep -Eq "\] \\$section +" <<<"$headers" || fail "$program keeps its $section section"
@@ -159,21 +232,61 @@ loader=$(readelf --program-headers "$unpacked/usr/bin/heartsim" |
 needed=$(readelf --dynamic "$unpacked/usr/bin/heartsim" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
   grep -vxF "$loader" | sort | tr '\n' ' ')
 [ "$needed" = "libc.so.6 libm.so.6 " ] || fail "heartsim needs $needed, not only libc.so.6, libm.so.6 and its loader $loader"
-say "both programs are PIE, BIND_NOW and RELRO, and stripped; heartsim needs only $needed(and its loader, $loader, where named)"
+needed_lib=$(readelf --dynamic "$unpacked/usr/lib/$multiarch/libheartsim.so.$version" |
+  sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vxF "$loader" | sort | tr '\n' ' ')
+[ "$needed_lib" = "libc.so.6 libm.so.6 " ] || fail "libheartsim needs $needed_lib, not only libc.so.6 and libm.so.6"
+say "${objects[*]##*/}: PIE or shared, BIND_NOW and RELRO, and stripped; heartsim and libheartsim need only $needed(and the loader, $loader, where named)"
 
 # 4. The manual pages, as installed: man says nothing about them.
-for page in heartsim wavescope; do
-  warnings=$(man --warnings -l "$unpacked/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null) \
-    || fail "man --warnings -l $page.1.gz failed: $warnings"
-  [ -z "$warnings" ] || fail "man --warnings on $page.1:
+for page in man1/heartsim.1 man1/wavescope.1 man3/heartsim.3; do
+  warnings=$(man --warnings -l "$unpacked/usr/share/man/$page.gz" 2>&1 >/dev/null) \
+    || fail "man --warnings -l $page.gz failed: $warnings"
+  [ -z "$warnings" ] || fail "man --warnings on $page:
 $warnings"
 done
-say "man --warnings: silent on both pages"
+gzip -dc "$unpacked/usr/share/man/man3/heartsim.3.gz" | grep -Eq "^\.TH .* \"[^\"]* ${version//./\\.}\"" \
+  || fail "the .TH line of heartsim.3 does not name version $version"
+say "man --warnings: silent on the three pages"
+
+# 4b. Installed into a clean root: the packages unpacked together above,
+# and the build installed into an empty prefix. A C program is built with
+# pkg-config's flags against each and run (natively: a cross build's
+# program is only built), and the module imported (natively).
+installed=$(mktemp -d)
+trap 'rm -rf "$unpacked" "$installed"' EXIT
+cmake --install "$build" --prefix "$installed/prefix" > "$installed/install.log" 2>&1 \
+  || { cat "$installed/install.log" >&2; fail "cmake --install into an empty prefix failed"; }
+c_compiler=$(cache CMAKE_C_COMPILER)
+expected_head=$($emulator "$unpacked/usr/bin/heartsim" | sed -n 1,5p)
+for tree in "$unpacked/usr" "$installed/prefix"; do
+  pcdir="$tree/lib/$multiarch/pkgconfig"
+  if [ "$tree" = "$unpacked/usr" ]; then
+    flags=$(PKG_CONFIG_SYSROOT_DIR="$unpacked" PKG_CONFIG_LIBDIR="$pcdir" pkg-config --cflags --libs heartsim)
+  else
+    flags=$(PKG_CONFIG_LIBDIR="$pcdir" pkg-config --cflags --libs heartsim)
+  fi || fail "pkg-config --cflags --libs heartsim fails in $tree"
+  # shellcheck disable=SC2086
+  "$c_compiler" -std=c99 -Wall -Werror -o "$installed/c_interface" "$root/tests/generator/c_interface.c" $flags \
+    || fail "a C program does not build against $tree with '$flags'"
+  if [ -z "$emulator" ]; then
+    LD_LIBRARY_PATH="$tree/lib/$multiarch" "$installed/c_interface" || fail "the C program fails against $tree"
+    [ -z "$module" ] || {
+      head=$(PYTHONPATH="$tree/lib/python3/dist-packages" /usr/bin/python3 -c \
+        'import heartsim; print("\n".join("%f" % v for v in heartsim.generate()[:5]))') || fail "import heartsim fails from $tree"
+      [ "$head" = "$expected_head" ] || fail "heartsim.generate() from $tree is not heartsim's signal"
+    }
+  fi
+done
+runs=" and runs"
+[ -z "$emulator" ] || runs=""
+imports=""
+[ -z "$module" ] || [ -n "$emulator" ] || imports=", and import heartsim gives the program's signal"
+say "installed (packages unpacked together, cmake --install): a C program builds with pkg-config's flags$runs$imports"
 
 # 5. Reproducible. SOURCE_DATE_EPOCH is left as the caller has it: unset,
 # each build takes the commit's time (cmake/source-date-epoch.cmake).
 again=$(mktemp -d)
-trap 'rm -rf "$unpacked" "$again"' EXIT
+trap 'rm -rf "$unpacked" "$installed" "$again"' EXIT
 mkdir -p "$again/one" "$again/two/elsewhere"
 ln -s "$root" "$again/one/src"
 ln -s "$root" "$again/two/elsewhere/source"
@@ -199,9 +312,11 @@ fresh_build() {
 fresh_build "$again/one/src" "$again/one/build" "Unix Makefiles"
 "${later[@]}" true  # faketime itself works
 fresh_build "$again/two/elsewhere/source" "$again/two/elsewhere/build-later" "$second_generator" "${later[@]}"
+for package in "${packages[@]}"; do
+name="${package}_${version}_${arch}.deb"
 first="$again/one/build/$name"
 second="$again/two/elsewhere/build-later/$name"
-for other in "$second" "$deb"; do
+for other in "$second" "$build/$name"; do
   if ! cmp "$first" "$other"; then
     kept="$build/not-reproducible"
     rm -rf "$kept" && mkdir -p "$kept"
@@ -215,4 +330,6 @@ for other in "$second" "$deb"; do
     fail "$first and $other differ (both kept in $kept)"
   fi
 done
-say "reproducible: two fresh builds in two folders (the second${later:+ under ${later[*]},} with $second_generator) and $build give one .deb, sha256 $(sha256sum "$deb" | cut -d' ' -f1)"
+done
+say "reproducible: two fresh builds in two folders (the second${later:+ under ${later[*]},} with $second_generator) and $build give the same ${#packages[@]} packages:"
+(cd "$build" && sha256sum "${debs[@]##*/}")

@@ -15,6 +15,7 @@ run_packages=(
   libx11-dev libgl-dev libglu1-mesa-dev libxmu-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libgl1-mesa-dri
   xvfb xauth x11-utils imagemagick  # no display: the virtual server, the window finder, import
+  python3-dev pybind11-dev python3-numpy  # the Python module
 )
 test_packages=(
   git
@@ -22,6 +23,7 @@ test_packages=(
   xdotool faketime valgrind cppcheck clang clang-tidy
   dpkg-dev file mesa-utils
   lintian man-db diffoscope-minimal ninja-build  # the package's checks
+  python3-pytest  # the Python module's tests
   xserver-xephyr openbox i3-wm  # the window tests' sessions: a nested server, two window managers
   # The portability stage (scripts/cross.sh): Debian's cross compilers,
   # qemu-user to run what they build, GoogleTest's sources to build with them.
