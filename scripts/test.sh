@@ -4,10 +4,12 @@
 #      and the Debian package made from that build: its contents, lintian,
 #      hardening, man --warnings, and a bit-for-bit double build,
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
-#   3. valgrind memcheck on heartsim and wavescope,
-#   4. each fuzz target for a bounded time (FUZZ_SECONDS, default 60),
-#   5. clang-tidy and cppcheck on the project's own code,
-#   6. the portability stage: cross builds for arm64, armhf, i386 and s390x,
+#   3. the kit's and the viewer's suites built with ThreadSanitizer (the
+#      painter shares its hand-over with the caller's thread),
+#   4. valgrind memcheck on heartsim and wavescope,
+#   5. each fuzz target for a bounded time (FUZZ_SECONDS, default 60),
+#   6. clang-tidy and cppcheck on the project's own code,
+#   7. the portability stage: cross builds for arm64, armhf, i386 and s390x,
 #      their suites under qemu-user, heartsim's output the same as here, and
 #      the arm64 package (scripts/cross.sh).
 # Any failing stage fails the run. Every test has its own CTest TIMEOUT;
@@ -39,6 +41,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout "$test_timeout"
+
+stage "ThreadSanitizer build and the kit's and viewer's suites"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j"$jobs"
+TSAN_OPTIONS=halt_on_error=1:suppressions="$root/tests/tsan.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout "$test_timeout" \
+    -LE '^(generator|heartsim)'
 
 stage "valgrind memcheck"
 scripts/memcheck.sh build

@@ -108,6 +108,12 @@ constexpr bool UNDER_ADDRESS_SANITIZER = false;
 #else
 constexpr bool UNDER_ADDRESS_SANITIZER = false;
 #endif
+// The same of ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool UNDER_THREAD_SANITIZER = true;
+#else
+constexpr bool UNDER_THREAD_SANITIZER = false;
+#endif
 
 // How a child ended, for a failure message: its exit status, the signal
 // that killed it, or that it was never started or timed out; then what it

@@ -164,7 +164,7 @@ TEST(ClosedDescriptor, IsDevNullWhileTheWindowIsUp) {
 // fills 0, and 1 cannot be filled: the program must stop with one line
 // instead of running with its output on whatever opens next.
 TEST(ClosedDescriptor, OneThatCannotBeFilledEndsTheRun) {
-    if (UNDER_ADDRESS_SANITIZER)
+    if (UNDER_ADDRESS_SANITIZER || UNDER_THREAD_SANITIZER)
         GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
     if (!test_server().ok()) GTEST_SKIP() << "no Xvfb: " << test_server().error();
     ChildResult r = run({{0, 1}, {constant_signal()}, "/dev/null", 1});
