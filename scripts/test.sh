@@ -47,7 +47,7 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j"$jobs"
 TSAN_OPTIONS=halt_on_error=1:suppressions="$root/tests/tsan.supp" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout "$test_timeout" \
-    -LE '^(generator|heartsim)'
+    -L '^(otk|viewer|gadget|heartsim_library)'
 
 stage "valgrind memcheck"
 scripts/memcheck.sh build

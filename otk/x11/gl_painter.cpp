@@ -307,6 +307,12 @@ void otk_x11_painter_counts(long *paints, long *swaps) {
     *swaps = painter ? painter->swaps.load() : 0;
 }
 
+bool otk_x11_painter_painting(void) {
+    if (!painter) return false;
+    std::lock_guard<std::mutex> hold(painter->lock);
+    return painter->painting != NONE;
+}
+
 void otk_x11_test_forget_platform(void) {
     painter = nullptr;
     otk_x11 = OtkX11State();

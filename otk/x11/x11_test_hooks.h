@@ -11,6 +11,8 @@ void otk_x11_painter_counts(long *paints, long *swaps);
 // painter is not done by then.
 bool otk_x11_painter_idle_within(double seconds);
 
+// Whether the painter is painting a list at this moment.
+bool otk_x11_painter_painting(void);
 // In a forked child: forgets the platform the parent opened (its painter
 // is not in the child), so that the child can open one of its own.
 void otk_x11_test_forget_platform(void);

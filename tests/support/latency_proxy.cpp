@@ -1,4 +1,4 @@
-// latency_proxy.cpp - the slow link: one thread, one poll loop over the
+// latency_proxy.cpp - the slow link: one process, one poll loop over the
 // listening socket and every pair of sockets it joins; what is read is
 // queued with its time of arrival and written once that time has come.
 #include "latency_proxy.h"
@@ -14,6 +14,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <csignal>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -85,10 +87,6 @@ bool give(Direction &d) {
 
 LatencyProxy::LatencyProxy(const std::string &display, double delay_s) : delay_s_(delay_s) {
     socket_path_ = "/tmp/.X11-unix/X" + display.substr(display.find(':') + 1);
-    if (pipe2(stop_pipe_, O_CLOEXEC) != 0) {
-        error_ = std::string("pipe: ") + strerror(errno);
-        return;
-    }
     for (int n = 150; n < 400 && listener_ < 0; ++n) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) break;
@@ -107,23 +105,31 @@ LatencyProxy::LatencyProxy(const std::string &display, double delay_s) : delay_s
         error_ = "no free display port on 127.0.0.1";
         return;
     }
-    thread_ = std::thread([this] { run(); });
+    pid_ = fork();
+    if (pid_ == 0) {
+        run();
+        _exit(0);
+    }
+    if (pid_ < 0) {
+        error_ = std::string("fork: ") + strerror(errno);
+        close(listener_);
+        listener_ = -1;
+    }
 }
 
 LatencyProxy::~LatencyProxy() {
-    if (thread_.joinable()) {
-        const char c = 0;
-        (void)!write(stop_pipe_[1], &c, 1);
-        thread_.join();
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
-    for (int fd : {listener_, stop_pipe_[0], stop_pipe_[1]})
-        if (fd >= 0) close(fd);
+    if (listener_ >= 0) close(listener_);
 }
 
 void LatencyProxy::run() {
     std::vector<std::unique_ptr<Pair>> pairs;
     for (;;) {
-        std::vector<pollfd> fds = {{stop_pipe_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+        std::vector<pollfd> fds = {{-1, 0, 0}, {listener_, POLLIN, 0}};
         double next_due = -1;
         for (auto &p : pairs)
             for (Direction *d : {&p->up, &p->down}) {
@@ -134,7 +140,6 @@ void LatencyProxy::run() {
         int wait_ms = -1;
         if (next_due >= 0) wait_ms = std::max(0, int((next_due - monotonic_seconds()) * 1000) + 1);
         if (poll(fds.data(), fds.size(), wait_ms) < 0 && errno != EINTR) return;
-        if (fds[0].revents) return;
         if (fds[1].revents & POLLIN) {
             int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             int server = client >= 0 ? connect_unix(socket_path_) : -1;

@@ -1,12 +1,13 @@
 // latency_proxy.h - a slow link to a local X server, for tests and
 // benchmarks: a TCP display on the loopback address whose every byte, in
 // either direction, arrives `delay` seconds after it was sent, as over a
-// real network.
+// real network. The link is a process of its own, so that the test's
+// process keeps one thread and may fork its children as it likes.
 #ifndef TESTS_SUPPORT_LATENCY_PROXY_H
 #define TESTS_SUPPORT_LATENCY_PROXY_H
 
 #include <string>
-#include <thread>
+#include <sys/types.h>
 
 class LatencyProxy {
   public:
@@ -26,10 +27,9 @@ class LatencyProxy {
   private:
     void run();
     int listener_ = -1;
-    int stop_pipe_[2] = {-1, -1};
     double delay_s_;
     std::string socket_path_, display_, error_;
-    std::thread thread_;
+    pid_t pid_ = -1;
 };
 
 #endif

@@ -346,22 +346,27 @@ TEST_F(Platform, OneSwapForEachPaintedListAndNoneOtherwise) {
 }
 
 // Lists handed over while the painter is busy replace one another: what is
-// painted next is the newest, never one that waited behind it.
+// painted next is the newest, never one that waited behind it, however
+// many came (each lands in another of the hand-over's slots).
 TEST_F(Platform, TheNewestListIsPaintedWhenSeveralComeWhileThePainterIsBusy) {
     OtkDrawList busy;
     busy.reset(640, 480, OtkColor{0, 0, 0});
     for (int k = 0; k < 20000; ++k) add_rect(busy, 0, 0, 640, 480, {0.5f, 0.5f, 0.5f});
-    for (const OtkColor newest : {OtkColor{1, 0, 0}, OtkColor{0, 1, 0}}) {
+    const OtkColor colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}};
+    for (int waiting = 1; waiting <= 5; ++waiting) {
+        SCOPED_TRACE(waiting);
         ASSERT_TRUE(otk_x11_painter_idle_within(5));
         ASSERT_TRUE(otk_x11_platform.submit(busy));
-        for (const OtkColor c : {OtkColor{0, 0, 1}, OtkColor{1, 1, 0}, newest}) {
+        ASSERT_TRUE(poll_until([] { return otk_x11_painter_painting(); }, 5));
+        for (int k = 0; k < waiting; ++k) {
             OtkDrawList l;
-            l.reset(640, 480, c);
+            l.reset(640, 480, colours[(waiting + k) % 5]);
             ASSERT_TRUE(otk_x11_platform.submit(l));
         }
         ASSERT_TRUE(otk_x11_painter_idle_within(10));
         ScreenShot s;
         ASSERT_TRUE(take_screenshot(test_server().display(), s, otk_x11.window));
+        const OtkColor newest = colours[(2 * waiting - 1) % 5];
         EXPECT_TRUE(pixel_is(s, 320, 240, int(newest.r * 255), int(newest.g * 255),
                              int(newest.b * 255)));
     }

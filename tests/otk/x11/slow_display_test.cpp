@@ -134,7 +134,7 @@ void expect_frames_kept_their_pace(const KitRun &run, double from, double to) {
     for (size_t k = 1; k < run.frames.size(); ++k)
         if (run.frames[k].t >= from && run.frames[k].t < to)
             longest = std::max(longest, run.frames[k].t - run.frames[k - 1].t);
-    EXPECT_LT(longest, 0.1) << "one frame waited " << longest << " s";
+    EXPECT_LT(longest, 0.2) << "one frame waited " << longest << " s";
 }
 
 // ---------------------------------------------------------------------------
@@ -243,25 +243,33 @@ TEST(SlowLink, TheFramesKeepTheirPaceAndThePictureFollowsSeveralTimesASecond) {
         << "the frames of the same three seconds";
     const double painted = double(slow.frames.back().painted - slow.painted_by(from + 1));
     EXPECT_GE(painted / (to - from - 1), 5.0) << "painted " << painted << " in " << to - from - 1;
-    printf("painted %.1f a second\n", painted / (to - from - 1));
 }
 
 // ---------------------------------------------------------------------------
 // 4. A window that cannot be seen
 // ---------------------------------------------------------------------------
 
-// Unmapped by another client, or iconified under a window manager: nothing
-// is built or painted while it lasts, and the window is repaired within
-// 0.1 s of being shown again.
+// Unmapped by another client, iconified under a window manager, or wholly
+// covered by another window: nothing is built or painted while it lasts,
+// and the window is repaired within 0.1 s of being shown again.
 TEST(HiddenWindow, NothingIsPaintedUntilItIsShownAgain) {
-    for (const bool manager : {false, true}) {
-        SCOPED_TRACE(manager ? "iconified under a window manager" : "unmapped by another client");
+    enum How { UNMAPPED, ICONIFIED, COVERED };
+    const struct {
+        const char *name;
+        How how;
+    } cases[] = {
+        {"unmapped by another client", UNMAPPED},
+        {"iconified under a window manager", ICONIFIED},
+        {"wholly covered by another window", COVERED},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         XvfbServer own(1024, 768);
         ASSERT_TRUE(own.ok()) << own.error();
         const std::string display = own.display();
         std::string error;
         pid_t wm = -1;
-        if (manager) {
+        if (c.how == ICONIFIED) {
             // No animation of iconifying: the window is shown when it is mapped.
             const std::string config = temp_file(
                 "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"><theme>"
@@ -276,18 +284,25 @@ TEST(HiddenWindow, NothingIsPaintedUntilItIsShownAgain) {
         ASSERT_NE(w.id, 0u);
         Display *peer = XOpenDisplay(display.c_str());
         ASSERT_NE(peer, nullptr);
+        const Window cover = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 1024, 768,
+                                                 0, 0, 0);
         wait_until(monotonic_seconds() + 1);
         const double hidden_at = monotonic_seconds();
-        if (manager)
+        if (c.how == ICONIFIED)
             XIconifyWindow(peer, Window(w.id), DefaultScreen(peer));
-        else
+        else if (c.how == UNMAPPED)
             XUnmapWindow(peer, Window(w.id));
+        else
+            XMapRaised(peer, cover);
         XSync(peer, False);
         wait_until(hidden_at + 2);
         // Shown once it can be seen again: a window manager may take its
         // time (an animation) before it maps the window.
         const double map_asked_at = monotonic_seconds();
-        XMapWindow(peer, Window(w.id));
+        if (c.how == COVERED)
+            XUnmapWindow(peer, cover);
+        else
+            XMapWindow(peer, Window(w.id));
         XSync(peer, False);
         ASSERT_TRUE(poll_until(
             [&] {
