@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "ecg_gen_internal.h"
@@ -20,6 +21,14 @@ HeartsimParams defaults() {
     HeartsimParams p;
     heartsim_default_params(&p);
     return p;
+}
+
+// Every field of a record, for comparing two: the record has padding
+// between its 32-bit and its double fields, whose bytes a copy need not keep.
+auto fields_of(const HeartsimParams &p) {
+    return std::tie(p.beat_count, p.output_rate, p.internal_rate, p.hr_mean, p.hr_std, p.lf_center,
+                    p.hf_center, p.lf_width, p.hf_width, p.lf_hf_ratio, p.state_dim, p.x_initial,
+                    p.z_initial, p.seed, p.noise_amplitude, p.y_initial);
 }
 
 std::vector<double> samples_of(const HeartsimSignal &s) {
@@ -37,7 +46,7 @@ constexpr double TINY = std::numeric_limits<double>::denorm_min();
 
 TEST(Library, DefaultsAreHeartsimsRecordAndSignal) {
     HeartsimParams p = defaults();
-    EXPECT_EQ(std::memcmp(&p, &ecg_default_params, sizeof p), 0);
+    EXPECT_EQ(fields_of(p), fields_of(ecg_default_params));
 
     HeartsimSignal s;
     HeartsimError e;
