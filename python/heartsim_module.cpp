@@ -9,7 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -125,23 +125,26 @@ HeartsimParams record_of(const py::handle &fields) {
     throw py::value_error(e.message);
 }
 
-// The arrays of one signal, which is then released.
+// The arrays of one signal, over the library's own memory, not copied:
+// they share one owner of the signal, which releases it when the last of
+// them is gone. Until the owner is made, *s keeps the signal.
 py::object result_of(HeartsimSignal &s, bool annotate) {
-    py::array_t<double> samples(static_cast<py::ssize_t>(s.count));
-    std::memcpy(samples.mutable_data(), s.samples, s.count * sizeof(double));
-    if (!annotate) {
-        heartsim_signal_free(&s);
-        return samples;
-    }
+    auto held = std::make_unique<HeartsimSignal>(s);
+    py::capsule owner(held.get(), [](void *p) {
+        auto *signal = static_cast<HeartsimSignal *>(p);
+        heartsim_signal_free(signal);
+        delete signal;
+    });
+    const HeartsimSignal *signal = held.release();
+    s = HeartsimSignal{};
+    py::array_t<double> samples(static_cast<py::ssize_t>(signal->count), signal->samples, owner);
+    if (!annotate) return samples;
     py::dict waves;
     for (int w = 0; w < HEARTSIM_WAVES; ++w) {
-        py::array_t<int64_t> at(static_cast<py::ssize_t>(s.wave_count[w]));
-        if (s.wave_count[w] > 0) {
-            std::memcpy(at.mutable_data(), s.wave[w], s.wave_count[w] * sizeof(int64_t));
-        }
-        waves[WAVE_NAMES[w]] = at;
+        const auto n = static_cast<py::ssize_t>(signal->wave_count[w]);
+        waves[WAVE_NAMES[w]] =
+            n > 0 ? py::array_t<int64_t>(n, signal->wave[w], owner) : py::array_t<int64_t>(0);
     }
-    heartsim_signal_free(&s);
     return py::make_tuple(samples, waves);
 }
 

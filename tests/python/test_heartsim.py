@@ -1,4 +1,5 @@
 """import heartsim: the module against heartsim itself and the library's rules."""
+import gc
 import os
 import subprocess
 
@@ -37,6 +38,19 @@ def test_annotations_are_int64_indices_of_the_signal():
     r = waves["R"]
     assert len(r) == 256 and np.all(samples[r] > 0.6)
     assert np.array_equal(heartsim.generate(annotate=False), samples)
+
+
+def test_the_arrays_of_one_signal_outlive_each_other():
+    x, waves = heartsim.generate(annotate=True, **SMALL)
+    kept = x.copy(), {k: v.copy() for k, v in waves.items()}
+    del x
+    gc.collect()
+    r = waves.pop("R")
+    assert all(np.array_equal(waves[k], kept[1][k]) for k in waves)
+    del waves
+    gc.collect()
+    assert np.array_equal(r, kept[1]["R"])
+    assert np.array_equal(heartsim.generate(**SMALL), kept[0])
 
 
 def test_fields_change_the_signal():
