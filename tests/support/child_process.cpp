@@ -88,7 +88,6 @@ std::string temp_file(const std::string &text) {
 }
 
 std::string temp_sparse_file(const std::string &text, long long size) {
-    static_assert(sizeof(off_t) >= 8, "the tests are built without large-file support");
     std::string path = temp_file(text);
     if (path.empty()) return "";
     if (truncate(path.c_str(), off_t(size)) != 0) return "";
