@@ -16,7 +16,7 @@
 #      the programs only; the second under faketime two hours later, and
 #      with Ninja where installed, the first with Make) gives the same .deb
 #      bytes as the first, and as BUILD_DIR's; on a difference diffoscope,
-#      where installed, shows where.
+#      where installed, shows where (REPRODUCIBLE=no: not checked).
 # A cross build (scripts/cross.sh) is checked alike: its package has the
 # target's architecture, its programs run under the build's emulator, and
 # the fresh builds use its toolchain file and sysroot.
@@ -172,6 +172,11 @@ say "man --warnings: silent on both pages"
 
 # 5. Reproducible. SOURCE_DATE_EPOCH is left as the caller has it: unset,
 # each build takes the commit's time (cmake/source-date-epoch.cmake).
+# REPRODUCIBLE=no leaves it out (scripts/cross.sh, on most of its targets).
+if [ "${REPRODUCIBLE:-yes}" = no ]; then
+  say "reproducible: not checked (REPRODUCIBLE=no)"
+  exit 0
+fi
 again=$(mktemp -d)
 trap 'rm -rf "$unpacked" "$again"' EXIT
 mkdir -p "$again/one" "$again/two/elsewhere"
