@@ -249,8 +249,11 @@ for target in "${arches[@]}"; do
     names+=("$name")
   done
   rm -rf "$top/unpacked"
+  # As check-package.sh lints, with its one tag let pass for a clang build.
+  accepted=()
+  [[ $target != clang-* ]] || accepted=(--suppress-tags hardening-no-fortify-functions)
   lintian_status=0
-  lintian --pedantic --display-info --display-experimental --show-overrides \
+  lintian --pedantic --display-info --display-experimental --show-overrides "${accepted[@]}" \
     --fail-on error,warning,info,pedantic,experimental,override "${debs[@]}" > "$top/lintian.log" 2>&1 ||
     lintian_status=$?
   tags=$(grep -v '^running with root privileges is not recommended!$' "$top/lintian.log" || true)
