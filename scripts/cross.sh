@@ -55,31 +55,24 @@ suites=(generator_tests heartsim_program_tests heartsim_descriptor_tests otk_tes
 programs=(heartsim wavescope needs_loader needs_cxx_runtime "${suites[@]}")
 labels="^($(IFS='|'; echo "${suites[*]}")|needed_check)\$"
 
-# Each target's toolchain file (cmake/toolchains/NAME.cmake), and what
-# readelf calls its machine (clang-ARCH: that of ARCH).
-toolchain_of() {
+# Each target's toolchain file (cmake/toolchains/NAME.cmake) and what
+# readelf calls its machine: a target more is a toolchain file, a line here
+# and its name in the list of all above.
+target_info() {
   case $1 in
-    arm64) echo aarch64-linux-gnu ;;
-    armel) echo arm-linux-gnueabi ;;
-    armhf) echo arm-linux-gnueabihf ;;
-    i386) echo i686-linux-gnu ;;
-    mips64el) echo mips64el-linux-gnuabi64 ;;
-    ppc64el) echo powerpc64le-linux-gnu ;;
-    s390x) echo s390x-linux-gnu ;;
-    clang-arm64) echo clang-aarch64-linux-gnu ;;
+    arm64) echo "aarch64-linux-gnu|AArch64" ;;
+    armel) echo "arm-linux-gnueabi|ARM" ;;
+    armhf) echo "arm-linux-gnueabihf|ARM" ;;
+    i386) echo "i686-linux-gnu|Intel 80386" ;;
+    mips64el) echo "mips64el-linux-gnuabi64|MIPS R3000" ;;
+    ppc64el) echo "powerpc64le-linux-gnu|PowerPC64" ;;
+    s390x) echo "s390x-linux-gnu|IBM S/390" ;;
+    clang-arm64) echo "clang-aarch64-linux-gnu|AArch64" ;;
     *) fail "no toolchain file for the architecture $1" ;;
   esac
 }
-machine_of() {
-  case ${1#clang-} in
-    arm64) echo AArch64 ;;
-    armel | armhf) echo ARM ;;
-    i386) echo "Intel 80386" ;;
-    mips64el) echo "MIPS R3000" ;;
-    ppc64el) echo "PowerPC64" ;;
-    s390x) echo "IBM S/390" ;;
-  esac
-}
+toolchain_of() { local info; info=$(target_info "$1"); echo "${info%%|*}"; }
+machine_of() { local info; info=$(target_info "$1"); echo "${info#*|}"; }
 
 # The exclusions for a target: one regular expression of test names, from
 # the file's lines "WHERE<tab>NAME-REGEX<tab>REASON", WHERE being the
@@ -186,7 +179,7 @@ summary=()
 for target in "${arches[@]}"; do
   t0=$SECONDS
   arch=${target#clang-}
-  toolchain_of "$target" > /dev/null
+  target_info "$target" > /dev/null
   top=$cross_dir/$target
   build=$top/build
   mkdir -p "$top"
