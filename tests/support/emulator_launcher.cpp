@@ -33,10 +33,10 @@ void report(const char *what, int error) {
 
 int main(int argc, char **argv) {
     static const char *const emulator[] = {LAUNCH_EMULATOR};
-    constexpr size_t words = sizeof emulator / sizeof emulator[0];
+    constexpr size_t WORDS = sizeof emulator / sizeof emulator[0];
     // The emulator's words, the argv[0] option and its value, the program,
     // the arguments after argv[0], and the closing null.
-    const size_t count = words + 3 + size_t(argc > 1 ? argc - 1 : 0) + 1;
+    const size_t count = WORDS + 3 + size_t(argc > 1 ? argc - 1 : 0) + 1;
     auto **args = static_cast<const char **>(std::calloc(count, sizeof(char *)));
     if (args == nullptr) {
         report("cannot hold the emulator's arguments", ENOMEM);
