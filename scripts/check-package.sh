@@ -261,7 +261,17 @@ installed=$(mktemp -d)
 trap 'rm -rf "$unpacked" "$installed"' EXIT
 cmake --install "$build" --prefix "$installed/prefix" > "$installed/install.log" 2>&1 \
   || { cat "$installed/install.log" >&2; fail "cmake --install into an empty prefix failed"; }
+# A toolchain file names the compiler (and clang's target) outside the cache.
 c_compiler=$(cache CMAKE_C_COMPILER)
+c_target=$(cache CMAKE_C_COMPILER_TARGET)
+compiler_file=$(ls "$build"/CMakeFiles/*/CMakeCCompiler.cmake 2>/dev/null | head -n 1)
+if [ -z "$c_compiler" ] && [ -n "$compiler_file" ]; then
+  c_compiler=$(sed -n 's/^set(CMAKE_C_COMPILER "\(.*\)")$/\1/p' "$compiler_file")
+  c_target=$(sed -n 's/^set(CMAKE_C_COMPILER_TARGET "\(.*\)")$/\1/p' "$compiler_file")
+fi
+[ -n "$c_compiler" ] || fail "the build names no C compiler"
+c_compiler=("$c_compiler")
+[ -z "$c_target" ] || c_compiler+=("--target=$c_target")
 expected_head=$($emulator "$unpacked/usr/bin/heartsim" | sed -n 1,5p)
 for tree in "$unpacked/usr" "$installed/prefix"; do
   pcdir="$tree/lib/$multiarch/pkgconfig"
@@ -271,7 +281,7 @@ for tree in "$unpacked/usr" "$installed/prefix"; do
     flags=$(PKG_CONFIG_LIBDIR="$pcdir" pkg-config --cflags --libs heartsim)
   fi || fail "pkg-config --cflags --libs heartsim fails in $tree"
   # shellcheck disable=SC2086
-  "$c_compiler" -std=c99 -Wall -Werror -o "$installed/c_interface" "$root/tests/generator/c_interface.c" $flags \
+  "${c_compiler[@]}" -std=c99 -Wall -Werror -o "$installed/c_interface" "$root/tests/generator/c_interface.c" $flags \
     || fail "a C program does not build against $tree with '$flags'"
   if [ -z "$emulator" ]; then
     LD_LIBRARY_PATH="$tree/lib/$multiarch" "$installed/c_interface" || fail "the C program fails against $tree"

@@ -39,7 +39,7 @@ say() { echo "cross: $*"; }
 # The target's development packages the build needs (those of setup.sh);
 # apt adds what they depend on.
 dev_packages=(libfreetype-dev libfontconfig-dev libx11-dev libgl-dev libglu1-mesa-dev libxmu-dev
-              libxtst-dev)
+              libxtst-dev libpython3-dev pybind11-dev)
 # Never taken from the target's archive: the cross compiler brings the C
 # and C++ libraries, and no GL driver is needed (nothing draws); tools are
 # this machine's. They stand in the private apt state as installed.
