@@ -2,7 +2,7 @@
 // its state, opening the display with handlers for the errors nobody
 // catches, the scoped catcher of protocol errors, and parking the
 // connection at close. It calls no other file of the platform.
-#include "x11_platform.h"
+#include "x11_display.h"
 
 #include <atomic>
 #include <cstdio>

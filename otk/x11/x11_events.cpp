@@ -1,7 +1,7 @@
 // x11_events.cpp - turns the X events of the kit's window into calls of the
 // kit's event interface, and answers the window manager's pings. Never
 // waits and never calls user code itself.
-#include "x11_platform.h"
+#include "x11_display.h"
 
 // ---------------------------------------------------------------------------
 // 1. One event

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "x11_platform.h"
-#include "x11_test_hooks.h"
+#include "x11_display.h"
+#include "x11_test_control.h"
 #include "gui_test.h"
 #include "text_checks.h"
 

@@ -12,8 +12,8 @@
 #include "gui_test.h"
 #include "latency_proxy.h"
 #include "otk.h"
-#include "x11_platform.h"
-#include "x11_test_hooks.h"
+#include "x11_display.h"
+#include "x11_test_control.h"
 #include "xvfb_server.h"
 
 #include <X11/Xlib.h>

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "x11_platform.h"
+#include "x11_display.h"
 #include "gui_test.h"
 
 #include <X11/Xutil.h>

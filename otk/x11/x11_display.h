@@ -1,4 +1,4 @@
-// x11_platform.h - shared state and internal calls of the X11/GLX platform.
+// x11_display.h - shared state and internal calls of the X11/GLX platform.
 //
 // Only the files of this platform include X or GL headers. They talk to the
 // kit's logic through platform_seam.h alone: the platform table they fill in
@@ -8,8 +8,8 @@
 // catcher, which every other file builds on; x11_window, x11_events,
 // glx_context, gl_render and gl_atlas each do one part; x11_init.cpp is
 // the table that calls them in order, and init_window.cpp OtkInitWindow.
-#ifndef OTK_X11_PLATFORM_H
-#define OTK_X11_PLATFORM_H
+#ifndef OTK_X11_DISPLAY_H
+#define OTK_X11_DISPLAY_H
 
 #include "platform_seam.h"
 
@@ -234,4 +234,4 @@ bool otk_gl_atlas_update(const OtkAtlasView &atlas);
 // Releases the atlas texture (before the context goes).
 void otk_gl_release_textures(void);
 
-#endif  // OTK_X11_PLATFORM_H
+#endif  // OTK_X11_DISPLAY_H

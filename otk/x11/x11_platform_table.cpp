@@ -1,6 +1,6 @@
-// x11_init.cpp - the X11/GLX platform table: the order in which the
+// x11_platform_table.cpp - the X11/GLX platform table: the order in which the
 // platform's other files are called to open, hand over lists and close.
-#include "x11_platform.h"
+#include "x11_display.h"
 
 // ---------------------------------------------------------------------------
 // 1. The platform operations
