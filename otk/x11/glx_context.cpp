@@ -1,5 +1,6 @@
 // glx_context.cpp - GLX: the extension check, the choice of visual, the
 // rendering context on the painter's connection and its swap interval.
+#include "glx_context.h"
 #include "x11_display.h"
 
 #include <cstring>

@@ -17,4 +17,9 @@ bool otk_x11_painter_painting(void);
 // is not in the child), so that the child can open one of its own.
 void otk_x11_test_forget_platform(void);
 
+// Called, when set, inside every checked call (otk_x11_checked), after its
+// requests, with its `failure`; a request the server refuses made there
+// fails the call as a refusal of its own would.
+extern void (*otk_x11_checked_hook)(const char *failure);
+
 #endif  // OTK_X11_TEST_CONTROL_H
