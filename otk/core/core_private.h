@@ -5,7 +5,7 @@
 // one thing: text_metrics.h (text in window units), font_face.h (the font
 // file), glyph_cache.h (glyphs and their triangles) and label_pictures.h
 // (label pictures and their atlas); each file includes what it uses. The
-// hooks only tests call are in kit_test_hooks.h.
+// hooks only tests call are in kit_test_control.h.
 // Platforms never include it (their include path does not hold it); they
 // see the logic only through platform_seam.h.
 //

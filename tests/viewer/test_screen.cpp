@@ -12,7 +12,7 @@
 #include "child_process.h"
 #include "gui_test.h"
 #include "frame_loop.h"
-#include "frame_loop_test_hooks.h"
+#include "wavescope_test_control.h"
 #include "xwin_otk_plot.h"
 
 namespace {

@@ -1,8 +1,8 @@
-// kit_test_hooks.h - what the kit's logic offers its tests alone: counts
+// kit_test_control.h - what the kit's logic offers its tests alone: counts
 // and stand-ins that no program calls. The files that define them include
 // it; the program's headers do not.
-#ifndef OTK_KIT_TEST_HOOKS_H
-#define OTK_KIT_TEST_HOOKS_H
+#ifndef OTK_KIT_TEST_CONTROL_H
+#define OTK_KIT_TEST_CONTROL_H
 
 // Objects currently alive (the outer window included).
 long otk_live_objects(void);
@@ -16,4 +16,4 @@ void otk_test_set_font_file(const char *file);
 // had run yet.
 void otk_test_reset_loop(void);
 
-#endif  // OTK_KIT_TEST_HOOKS_H
+#endif  // OTK_KIT_TEST_CONTROL_H

@@ -1,7 +1,7 @@
-// frame_loop_test_hooks.h - what draw_signal offers its tests alone: the
+// wavescope_test_control.h - what draw_signal offers its tests alone: the
 // pause between frames, which the program itself never changes.
-#ifndef FRAME_LOOP_TEST_HOOKS_H
-#define FRAME_LOOP_TEST_HOOKS_H
+#ifndef WAVESCOPE_TEST_CONTROL_H
+#define WAVESCOPE_TEST_CONTROL_H
 
 #include <sys/types.h>
 
