@@ -13,6 +13,7 @@
 #include "otk.h"
 #include "viewer_plot.h"
 #include "wavescope_assert.h"
+#include "wavescope_test_control.h"
 
 static unsigned char initialized = 0;
 static OtkObject *plot = nullptr;

@@ -1,6 +1,7 @@
 // signal_loader.cpp - load_signal: the text, read in large blocks, into the
 // growing single-precision store.
 #include "signal_loader.h"
+#include "loader_test_control.h"
 #include "number_scanner.h"
 
 #include <climits>

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "alloc_hook.h"
-
 // Exit status of a text that is not a list of numbers (or cannot be read).
 enum { WAVESCOPE_EXIT_REJECTED = 101 };
 
@@ -35,10 +33,5 @@ float *load_signal_from(SignalReadFn read_fn, void *source, int *count);
 
 // Gives a store of load_signal back (nullptr is allowed).
 void release_signal(float *store);
-
-// The store is taken, grown and released through one hook (alloc_hook.h),
-// called with `user`; nullptr installs the C library's memory again. A
-// store must be released through the hook it was taken from.
-void wavescope_set_allocator(AllocFn fn, void *user);
 
 #endif

@@ -15,6 +15,7 @@
 
 #include "child_process.h"
 #include "loader_checks.h"
+#include "loader_test_control.h"
 #include "signal_loader.h"
 #include "test_alloc.h"
 
