@@ -8,6 +8,7 @@
 
 #include "ecg_gen.h"
 #include "heartsim_cli.h"
+#include "heartsim_test_control.h"
 #include "sample_format.h"
 
 // ---- 1. Argument scan ----------------------------------------------------
