@@ -6,6 +6,7 @@
 #define WAVESCOPE_ASSERT_H
 
 #include "my_assert.h"
+#include "signal_loader.h"
 
 #define WAVESCOPE_UNIT_LOADER "wavescope"
 #define WAVESCOPE_UNIT_WRAPPER "xwin_otk_plot"
@@ -18,5 +19,13 @@ enum WavescopeAssertLine {
     WAVESCOPE_LINE_SET_PLOT = 60,       // xwin_set_plot: after xwin_init
     WAVESCOPE_LINE_REDRAW_PLOT = 69,    // xwin_redraw_plot: after xwin_init
 };
+
+// A store the loader could not have ends the run at the point of the
+// request that was refused.
+[[noreturn]] inline void wavescope_store_refused(SignalStoreRefused refused) {
+    my_assert_fail("load_signal",
+                   refused == SIGNAL_STORE_FIRST ? WAVESCOPE_LINE_STORE : WAVESCOPE_LINE_STORE_GROWTH,
+                   WAVESCOPE_UNIT_LOADER);
+}
 
 #endif  // WAVESCOPE_ASSERT_H

@@ -15,6 +15,7 @@
 #include "frame_loop.h"
 #include "signal_loader.h"
 #include "standard_descriptors.h"
+#include "wavescope_assert.h"
 
 int main(int argc, char **argv) {
     // Before anything is opened: a closed descriptor 1 or 2 would otherwise
@@ -34,7 +35,9 @@ int main(int argc, char **argv) {
         return 100;
     }
     // The stream is never closed: the process ends soon after.
-    float *store = load_signal(in, &count);
+    SignalStoreRefused refused = SIGNAL_STORE_GRANTED;
+    float *store = load_signal(in, &count, &refused);
+    if (refused != SIGNAL_STORE_GRANTED) wavescope_store_refused(refused);
     if (store == nullptr) return WAVESCOPE_EXIT_REJECTED;
     if (count != 0) {
         // The 5 ms pause between frames sets the pace of the whole display;
