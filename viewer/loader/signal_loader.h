@@ -6,9 +6,6 @@
 #include <cstddef>
 #include <cstdio>
 
-// Exit status of a text that is not a list of numbers (or cannot be read).
-enum { WAVESCOPE_EXIT_REJECTED = 101 };
-
 // The request for the store's memory that was refused, if any.
 enum SignalStoreRefused {
     SIGNAL_STORE_GRANTED,  // every request was granted
