@@ -3,7 +3,7 @@
 #ifndef XWIN_OTK_PLOT_H
 #define XWIN_OTK_PLOT_H
 
-// Opens the 640 x 480 window, adds the Exit button, creates the first plot.
+// Opens the window, adds the Exit button, creates the first plot.
 void xwin_init(void);
 // Replaces the plot by a fresh one with strip-chart ranges for `count`
 // points between ymin and ymax.
