@@ -10,10 +10,12 @@ secs=${1:-60}
 cd "$root"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"${JOBS:-$(nproc)}"
+. scripts/lib/presets.sh
+build=$(preset_dir fuzz)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 pids=(); names=()
-for exe in build-fuzz/fuzz/*/fuzz_* build-fuzz/fuzz/*/*/fuzz_*; do
+for exe in "$build"/fuzz/*/fuzz_* "$build"/fuzz/*/*/fuzz_*; do
   [ -x "$exe" ] && [ -f "$exe.corpus" ] || continue
   name=$(basename "$exe")
   corpus=$(cat "$exe.corpus")

@@ -3,7 +3,8 @@
 # own sources. scripts/lint.sh BUILD_DIR (a build with compile_commands.json)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+. "$root/scripts/lib/presets.sh"
+build=${1:-$(preset_dir normal)}
 cd "$root"
 # Without a compilation database clang-tidy checks nothing and says so only
 # in its log: stop here instead of reporting a clean run.

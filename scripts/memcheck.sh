@@ -4,7 +4,8 @@
 # scripts/memcheck.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+. "$root/scripts/lib/presets.sh"
+build=${1:-$(preset_dir normal)}
 supp=$root/tests/valgrind.supp
 vg=(valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect
     --errors-for-leak-kinds=definite,indirect --suppressions="$supp")

@@ -28,7 +28,8 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 2
 list=scripts/mutants.txt
-build=build
+. scripts/lib/presets.sh
+build=$(preset_dir normal)
 jobs=6
 test_timeout=300
 deadline=900

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what building and running the two programs needs
 # and this machine lacks (scripts/setup.sh run; the test command installs
-# the rest), builds the two programs alone (the preset "run", in build-run/,
-# with no tests and no benchmarks) and runs
+# the rest), builds the two programs alone (the preset "run", with no tests
+# and no benchmarks) and runs
 #   heartsim | wavescope
 # With a display the window simply shows (until its last frame, or Exit).
 # Without one, the pipeline runs on a private virtual X server; after the
@@ -15,8 +15,10 @@ cd "$root"
 scripts/setup.sh run
 cmake --preset run >/dev/null
 cmake --build --preset run -j"$(nproc)"
-heartsim=build-run/generator/heartsim
-wavescope=build-run/viewer/wavescope
+. scripts/lib/presets.sh
+build=$(preset_dir run)
+heartsim=$build/generator/heartsim
+wavescope=$build/viewer/wavescope
 
 if [ -n "${DISPLAY:-}" ]; then
   "$heartsim" | "$wavescope"
