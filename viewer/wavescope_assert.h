@@ -32,9 +32,10 @@ enum WavescopeAssertLine {
 // A store the loader could not have ends the run at the point of the
 // request that was refused.
 [[noreturn]] inline void wavescope_store_refused(SignalStoreRefused refused) {
-    my_assert_fail("load_signal",
-                   refused == SIGNAL_STORE_FIRST ? WAVESCOPE_LINE_STORE : WAVESCOPE_LINE_STORE_GROWTH,
-                   WAVESCOPE_UNIT_LOADER);
+    my_assert_fail(
+        "load_signal",
+        refused == SIGNAL_STORE_FIRST ? WAVESCOPE_LINE_STORE : WAVESCOPE_LINE_STORE_GROWTH,
+        WAVESCOPE_UNIT_LOADER);
 }
 
 #endif  // WAVESCOPE_ASSERT_H

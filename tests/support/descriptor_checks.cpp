@@ -9,7 +9,9 @@
 
 void expect_open_outputs(const ChildResult &r, const std::vector<int> &closed,
                          const std::string &out, const std::string &err) {
-    auto is_open = [&](int fd) { return std::find(closed.begin(), closed.end(), fd) == closed.end(); };
+    auto is_open = [&](int fd) {
+        return std::find(closed.begin(), closed.end(), fd) == closed.end();
+    };
     if (is_open(1)) {
         EXPECT_TRUE(r.out == out) << "standard output differs (" << r.out.size()
                                   << " bytes): " << r.out.substr(0, 200);

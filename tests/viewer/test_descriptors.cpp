@@ -122,7 +122,12 @@ TEST(ClosedDescriptor, IsDevNullWhileTheWindowIsUp) {
         SCOPED_TRACE("descriptor " + std::to_string(c.closed) + " closed" +
                      (c.args.empty() ? ", signal on standard input" : ", signal from a file"));
         // The window of the run before is gone, so the one found is this run's.
-        ASSERT_TRUE(poll_until([&] { return wait_for_window(display, VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 0).id == 0; }, 10));
+        ASSERT_TRUE(poll_until(
+            [&] {
+                return wait_for_window(display, VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 0).id ==
+                       0;
+            },
+            10));
         std::vector<std::string> argv = {program_path};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         ChildOptions opt = closed_descriptors({c.closed});
@@ -130,7 +135,8 @@ TEST(ClosedDescriptor, IsDevNullWhileTheWindowIsUp) {
         opt.env = {"DISPLAY=" + display};
         opt.timeout_s = 60;
         Child child(argv, opt);
-        const FoundWindow window = wait_for_window(display, VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 30);
+        const FoundWindow window =
+            wait_for_window(display, VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 30);
         ASSERT_NE(window.id, 0u) << child.err_so_far();
         std::map<int, std::string> fds = descriptors_of(child.pid());
         expect_standard_descriptors(fds, c.closed,

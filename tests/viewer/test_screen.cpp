@@ -88,7 +88,8 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
     xwin_init();
     xwin_set_plot(1024, -0.4f, 1.2f);
     xwin_redraw_plot(1024, x.data(), y.data());
-    FoundWindow w = wait_for_window(test_server().display(), VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 20);
+    FoundWindow w =
+        wait_for_window(test_server().display(), VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 20);
     ASSERT_NE(w.id, 0u);
     // Let the kit see the mapping and repaint, past its repaint limit,
     // until the trace is on the screen (if it never is, the checks below
@@ -97,8 +98,9 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
     poll_until(
         [&] {
             xwin_redraw();
-            return take_screenshot(test_server().display(), s, w.id) && s.width == VIEWER_WINDOW_WIDTH &&
-                   s.height == VIEWER_WINDOW_HEIGHT && count_in(s, 0, 0, VIEWER_WINDOW_WIDTH - 1, VIEWER_WINDOW_HEIGHT - 1, red) > 500;
+            return take_screenshot(test_server().display(), s, w.id) &&
+                   s.width == VIEWER_WINDOW_WIDTH && s.height == VIEWER_WINDOW_HEIGHT &&
+                   count_in(s, 0, 0, VIEWER_WINDOW_WIDTH - 1, VIEWER_WINDOW_HEIGHT - 1, red) > 500;
         },
         20);
     ASSERT_TRUE(take_screenshot(test_server().display(), s, w.id));
@@ -148,12 +150,28 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
 
     // The trace: red, plenty of it, and none outside the data area.
     int inside = count_in(s, int(left) - 2, int(top) - 2, int(right) + 2, int(bottom) + 2, red);
-    int all = count_in(s, 0, 0, 639, 479, red);
+    int all = count_in(s, 0, 0, s.width - 1, s.height - 1, red);
     EXPECT_GT(inside, 500);
     EXPECT_EQ(all, inside);
     // It reaches both bounds of the range: the extremes are on the frame.
     EXPECT_GT(count_in(s, int(left), int(top) - 2, int(right), int(top) + 3, red), 0);
     EXPECT_GT(count_in(s, int(left), int(bottom) - 3, int(right), int(bottom) + 2, red), 0);
+
+    // The Exit button where a user finds it: 45 .. 55 % across and 95 .. 99 %
+    // down of the 640 x 480 window, its bevel on every pixel of its edge and
+    // the window's grey on every pixel around it.
+    const auto background = [](const uint8_t *p) { return rgb_near(p, 107, 115, 128, 8); };
+    const int bx0 = 288, bx1 = 351, by0 = 456, by1 = 474;
+    EXPECT_EQ(count_in(s, bx0, by0, bx1, by0, background) +
+                  count_in(s, bx0, by1, bx1, by1, background) +
+                  count_in(s, bx0, by0, bx0, by1, background) +
+                  count_in(s, bx1, by0, bx1, by1, background),
+              0);
+    EXPECT_EQ(count_in(s, bx0 - 1, by0 - 1, bx1 + 1, by0 - 1, background) +
+                  count_in(s, bx0 - 1, by1 + 1, bx1 + 1, by1 + 1, background) +
+                  count_in(s, bx0 - 1, by0, bx0 - 1, by1, background) +
+                  count_in(s, bx1 + 1, by0, bx1 + 1, by1, background),
+              2 * (bx1 - bx0 + 3) + 2 * (by1 - by0 + 1));
     xwin_close();
 }
 
@@ -166,15 +184,16 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
 int red_inside = 0, red_all = 0;
 
 int look_at_the_screen(useconds_t) {
-    FoundWindow w = wait_for_window(test_server().display(), VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 20);
+    FoundWindow w =
+        wait_for_window(test_server().display(), VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 20);
     if (w.id == 0) return 0;
     const double left = px(21), right = px(96), top = py(5), bottom = py(84);
     ScreenShot s;
     poll_until(
         [&] {
             xwin_redraw();
-            if (!take_screenshot(test_server().display(), s, w.id) || s.width != VIEWER_WINDOW_WIDTH ||
-                s.height != VIEWER_WINDOW_HEIGHT)
+            if (!take_screenshot(test_server().display(), s, w.id) ||
+                s.width != VIEWER_WINDOW_WIDTH || s.height != VIEWER_WINDOW_HEIGHT)
                 return false;
             red_inside =
                 count_in(s, int(left) - 2, int(top) - 2, int(right) + 2, int(bottom) + 2, red);

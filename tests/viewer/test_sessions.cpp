@@ -280,7 +280,8 @@ std::string session_name(const testing::TestParamInfo<SessionKind> &info) {
     return info.param.name;
 }
 INSTANTIATE_TEST_SUITE_P(Reference, Session, testing::Values(sessions[0]), session_name);
-INSTANTIATE_TEST_SUITE_P(Kinds, Session, testing::ValuesIn(std::begin(sessions) + 1, std::end(sessions)),
+INSTANTIATE_TEST_SUITE_P(Kinds, Session,
+                         testing::ValuesIn(std::begin(sessions) + 1, std::end(sessions)),
                          session_name);
 
 // Indirect rendering that the server cannot back (the viewer over `ssh

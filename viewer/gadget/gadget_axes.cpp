@@ -77,9 +77,8 @@ static void fit_x_title(OtkObject *plot, OtkObject *title) {
 
     float W2, H2;
     Otk_Get_Text_Size(title, &W2, &H2);
-    const float u =
-        static_cast<float>(0.5 - static_cast<double>(W2) * 0.5 *
-                                     (X_TITLE_BOX_WIDTH / static_cast<double>(r)));
+    const float u = static_cast<float>(0.5 - static_cast<double>(W2) * 0.5 *
+                                                 (X_TITLE_BOX_WIDTH / static_cast<double>(r)));
     const double ud = u;
     const float x = static_cast<float>((X_TITLE_BEND * ud * ud + ud) * 100.0);
     const float y = static_cast<float>(X_TITLE_FOOT - X_TITLE_RISE * static_cast<double>(H2) /
@@ -101,9 +100,9 @@ static void fit_y_title(OtkObject *plot, OtkObject *title) {
     const double aspect = static_cast<double>(h_ph) * static_cast<double>(k) /
                           (static_cast<double>(W) * static_cast<double>(q));
     const float a = static_cast<float>(std::sqrt(aspect));
-    const float scale = static_cast<float>(static_cast<double>(ph) * Y_TITLE_LENGTH *
-                                           static_cast<double>(k) /
-                                           (static_cast<double>(a) * static_cast<double>(W)));
+    const float scale =
+        static_cast<float>(static_cast<double>(ph) * Y_TITLE_LENGTH * static_cast<double>(k) /
+                           (static_cast<double>(a) * static_cast<double>(W)));
     if (!positive_finite(a) || !positive_finite(scale) || !positive_finite(ph)) {
         Otk_Rotate_Text(title);
         return;

@@ -72,8 +72,8 @@ int main(int argc, char **argv) {
                       Otk_ReDraw_Display();
                       OtkUpdateCheck();
                       return take_screenshot(server.display(), shot) &&
-                             rgb_near(shot.at(VIEWER_WINDOW_WIDTH / 2, VIEWER_WINDOW_HEIGHT / 2),
-                                      0, 0, 0, 8);
+                             rgb_near(shot.at(VIEWER_WINDOW_WIDTH / 2, VIEWER_WINDOW_HEIGHT / 2), 0,
+                                      0, 0, 8);
                   },
                   10) &&
               write_ppm(shot, path);
