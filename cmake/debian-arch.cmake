@@ -2,11 +2,17 @@
 # programs this build makes: the package's Architecture field, and the
 # DEB_HOST_ARCH under which dpkg-buildflags gives its flags. Natively it is
 # what `dpkg --print-architecture` says; in a cross build, that of the
-# compiler's target (aarch64-linux-gnu is arm64, i686-linux-gnu i386).
+# compiler's target (aarch64-linux-gnu is arm64, i686-linux-gnu i386), as
+# the compiler names it when given the target it builds for: clang, which
+# is one compiler for every target, names its default one otherwise.
 if(NOT ECG_DEB_HOST_ARCH)
   set(arch "")
   if(CMAKE_CROSSCOMPILING)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE target
+    set(target_option "")
+    if(CMAKE_CXX_COMPILER_TARGET)
+      set(target_option "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+    endif()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${target_option} -dumpmachine OUTPUT_VARIABLE target
                     RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE)
     find_program(ECG_DPKG_ARCHITECTURE dpkg-architecture)
     mark_as_advanced(ECG_DPKG_ARCHITECTURE)
@@ -29,5 +35,6 @@ if(NOT ECG_DEB_HOST_ARCH)
   endif()
   set(ECG_DEB_HOST_ARCH "${arch}" CACHE STRING "Debian architecture of the programs built")
   unset(arch)
+  unset(target_option)
 endif()
 message(STATUS "Debian architecture: ${ECG_DEB_HOST_ARCH}")

@@ -13,6 +13,8 @@
 # type and reproducible.cmake decide (-g, -O, the path maps); elsewhere the
 # same list, fixed here.
 option(ECG_HARDENING "Build with Debian's hardening flags" ON)
+# What a fortified build gets differs between compilers (scripts/check-package.sh).
+set(ECG_COMPILER_ID "${CMAKE_CXX_COMPILER_ID}" CACHE INTERNAL "The compiler of the build")
 if(NOT ECG_HARDENING)
   return()
 endif()
@@ -42,7 +44,11 @@ ecg_buildflags(ecg_cxxflags CXXFLAGS -fstack-protector-strong -Wformat -Werror=f
 ecg_buildflags(ecg_cppflags CPPFLAGS -D_FORTIFY_SOURCE=2)
 ecg_buildflags(ecg_ldflags LDFLAGS -Wl,-z,relro -Wl,-z,now)
 # Debian 12's dpkg-buildflags leaves these two to the compiler's defaults,
-# which do not have them; later releases list them.
+# which do not have them; later releases list them. A flag that the
+# compiler takes but does nothing with on this target (clang 14's
+# -fstack-clash-protection on aarch64, "argument unused during
+# compilation") is one it does not have.
+set(CMAKE_REQUIRED_FLAGS -Werror)
 foreach(flag -fstack-clash-protection -fcf-protection)
   string(MAKE_C_IDENTIFIER "ECG_HAS${flag}" has)
   check_cxx_compiler_flag(${flag} ${has})
@@ -50,6 +56,7 @@ foreach(flag -fstack-clash-protection -fcf-protection)
     list(APPEND ecg_cxxflags ${flag})
   endif()
 endforeach()
+unset(CMAKE_REQUIRED_FLAGS)
 
 set(ecg_fortify ${ecg_cppflags})
 list(FILTER ecg_fortify INCLUDE REGEX "^-D_FORTIFY_SOURCE")

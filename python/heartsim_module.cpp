@@ -8,7 +8,8 @@
 #include <pybind11/pybind11.h>
 
 #include <atomic>
-#include <cstring>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -65,24 +66,40 @@ HeartsimParams defaults() {
 }
 
 // ---- 2. From Python ----------------------------------------------------------------
+// A whole number (an int or anything with __index__, never a float) into
+// *v; returns 0, or 1 or -1 for one above or below 64 bits, which leaves
+// *v -1. Anything else is a TypeError.
+int whole_number(const std::string &name, const py::handle &value, long long *v) {
+    if (PyFloat_Check(value.ptr()) || !PyIndex_Check(value.ptr())) {
+        throw py::type_error(name + " must be an integer");
+    }
+    const auto index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    if (!index) throw py::error_already_set();
+    int overflow = 0;
+    *v = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+    if (*v == -1 && PyErr_Occurred()) throw py::error_already_set();
+    return overflow;
+}
+
 // An unknown field or a value of the wrong type is a TypeError; a whole
 // number outside 32 bits a ValueError.
 void set_field(HeartsimParams &p, const std::string &name, const py::handle &value) {
     for (const Field &f : FIELDS) {
         if (name != f.name) continue;
         if (f.integer != nullptr) {
-            if (PyFloat_Check(value.ptr()) || !PyIndex_Check(value.ptr())) {
-                throw py::type_error(name + " must be an integer");
-            }
-            const long long v = py::int_(py::reinterpret_borrow<py::object>(value)).cast<long long>();
-            if (v < INT32_MIN || v > INT32_MAX) {
+            long long v = 0;
+            if (whole_number(name, value, &v) != 0 || v < INT32_MIN || v > INT32_MAX) {
                 throw py::value_error(name + " must lie in -2147483648 .. 2147483647");
             }
             p.*f.integer = static_cast<int32_t>(v);
         } else {
             const double v = PyFloat_AsDouble(value.ptr());
             if (v == -1.0 && PyErr_Occurred()) {
+                // A whole number too large for a double is a number, and
+                // not a finite one.
+                const bool too_large = PyErr_ExceptionMatches(PyExc_OverflowError) != 0;
                 PyErr_Clear();
+                if (too_large) throw py::value_error(name + " must be a finite number");
                 throw py::type_error(name + " must be a number");
             }
             p.*f.real = v;
@@ -108,23 +125,26 @@ HeartsimParams record_of(const py::handle &fields) {
     throw py::value_error(e.message);
 }
 
-// The arrays of one signal, which is then released.
+// The arrays of one signal, over the library's own memory, not copied:
+// they share one owner of the signal, which releases it when the last of
+// them is gone. Until the owner is made, *s keeps the signal.
 py::object result_of(HeartsimSignal &s, bool annotate) {
-    py::array_t<double> samples(static_cast<py::ssize_t>(s.count));
-    std::memcpy(samples.mutable_data(), s.samples, s.count * sizeof(double));
-    if (!annotate) {
-        heartsim_signal_free(&s);
-        return samples;
-    }
+    auto held = std::make_unique<HeartsimSignal>(s);
+    py::capsule owner(held.get(), [](void *p) {
+        auto *signal = static_cast<HeartsimSignal *>(p);
+        heartsim_signal_free(signal);
+        delete signal;
+    });
+    const HeartsimSignal *signal = held.release();
+    s = HeartsimSignal{};
+    py::array_t<double> samples(static_cast<py::ssize_t>(signal->count), signal->samples, owner);
+    if (!annotate) return samples;
     py::dict waves;
     for (int w = 0; w < HEARTSIM_WAVES; ++w) {
-        py::array_t<int64_t> at(static_cast<py::ssize_t>(s.wave_count[w]));
-        if (s.wave_count[w] > 0) {
-            std::memcpy(at.mutable_data(), s.wave[w], s.wave_count[w] * sizeof(int64_t));
-        }
-        waves[WAVE_NAMES[w]] = at;
+        const auto n = static_cast<py::ssize_t>(signal->wave_count[w]);
+        waves[WAVE_NAMES[w]] =
+            n > 0 ? py::array_t<int64_t>(n, signal->wave[w], owner) : py::array_t<int64_t>(0);
     }
-    heartsim_signal_free(&s);
     return py::make_tuple(samples, waves);
 }
 
@@ -165,9 +185,14 @@ py::list generate_many(const py::iterable &records, const py::object &workers, b
     for (auto r : records) params.push_back(record_of(r));
     size_t threads = std::thread::hardware_concurrency();
     if (!workers.is_none()) {
-        const long long w = workers.cast<long long>();
-        if (w < 1) throw py::value_error("workers must be at least 1");
-        threads = static_cast<size_t>(w);
+        // More workers than records are never started, so a huge count is
+        // as good as the records' count.
+        long long w = 0;
+        const int above = whole_number("workers", workers, &w);
+        if (above < 0 || (above == 0 && w < 1)) {
+            throw py::value_error("workers must be at least 1");
+        }
+        threads = above > 0 ? SIZE_MAX : static_cast<size_t>(w);
     }
     if (threads == 0) threads = 1;
     if (threads > params.size()) threads = params.size();
@@ -213,9 +238,11 @@ std::string fields_help() {
     const HeartsimParams p = defaults();
     std::string text = "Fields, each a keyword argument (unit, default):\n";
     for (const Field &f : FIELDS) {
-        const std::string value = f.integer != nullptr ? std::to_string(p.*f.integer)
-                                                       : py::repr(py::float_(p.*f.real)).cast<std::string>();
-        text += "    " + std::string(f.name) + " (" + f.unit + ", " + value + "): " + f.meaning + "\n";
+        const std::string value = f.integer != nullptr
+                                      ? std::to_string(p.*f.integer)
+                                      : py::repr(py::float_(p.*f.real)).cast<std::string>();
+        text +=
+            "    " + std::string(f.name) + " (" + f.unit + ", " + value + "): " + f.meaning + "\n";
     }
     return text;
 }

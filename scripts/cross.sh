@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# cross.sh - the portability stage: for each architecture, a cross build
-# with Debian's cross compiler (cmake/toolchains/), run under qemu-user:
+# cross.sh - the portability stage: for each of Debian's release
+# architectures but this machine's own, a cross build with Debian's cross
+# compiler (cmake/toolchains/), its programs run under qemu-user, or, for
+# i386, natively by this x86-64 processor through the target's loader:
 #   1. the target's libraries that the kit and the viewer link (the font
 #      libraries, X11, GL) into a sysroot in the build folder, taken from
 #      Debian's packages for that architecture with a private apt state and
 #      unpacked with dpkg; nothing is installed on this machine, so its own
 #      C library and Mesa stay as they are;
-#   2. heartsim and the suites that need no display: the generator's (its
-#      library, its command line, the library check), the loader's and the
-#      number scanner's, the kit's headless one (otk_core), the gadget's,
-#      and the fuzz corpora replayed; GoogleTest from /usr/src/googletest;
+#   2. heartsim, wavescope and the suites that need no display: the
+#      generator's (its library, its command line, the library check), the
+#      loader's and the number scanner's, the viewer's entry, the kit's
+#      headless one (otk_core), the gadget's, and the fuzz corpora
+#      replayed; GoogleTest from /usr/src/googletest;
 #   3. heartsim's default output, whose digest must be the native build's;
-#   4. the suites under qemu-user, less the tests of cross-excluded.txt;
-#   5. on arm64 also the Debian package (scripts/check-package.sh), to show
-#      that a cross build packages as its own architecture.
-#   scripts/cross.sh [ARCH...]     (default: arm64 armhf i386 s390x)
+#   4. the suites, less the tests of cross-excluded.txt;
+#   5. every package that cpack makes in the build (by glob: *.deb): each
+#      named after the architecture and with it in its control file, its
+#      programs the target's, lintian clean, and scripts/check-package.sh's
+#      checks (the two fresh builds that show it reproducible on arm64 and
+#      clang-arm64 only, REPRODUCIBLE_ARCHES).
+# clang-arm64 is arm64 built with clang instead of GCC, packaged alike.
+#   scripts/cross.sh [ARCH...]     (default: all of them, as listed below)
 # CROSS_DIR (default build-cross) holds the sysroots and builds; NATIVE
 # (default build) is the native build whose heartsim gives the digest;
 # JOBS sets the parallelism.
@@ -24,7 +31,8 @@ cross_dir=${CROSS_DIR:-$root/build-cross}
 native=${NATIVE:-$root/build}
 jobs=${JOBS:-$(nproc)}
 arches=("$@")
-[ ${#arches[@]} -gt 0 ] || arches=(arm64 armhf i386 s390x)
+[ ${#arches[@]} -gt 0 ] || arches=(arm64 armel armhf i386 mips64el ppc64el s390x clang-arm64)
+reproducible_arches=" ${REPRODUCIBLE_ARCHES:-arm64 clang-arm64} "
 fail() { echo "cross: $*" >&2; exit 1; }
 say() { echo "cross: $*"; }
 
@@ -42,40 +50,38 @@ shlibs_only=(libc6 libstdc++6 libgcc-s1)
 # The suites of the stage: their test programs (each test's CTest label),
 # and the programs they run.
 suites=(generator_tests heartsim_program_tests heartsim_descriptor_tests otk_test gadget_test
-        viewer_loader_test viewer_frame_test fuzz_arguments_replay fuzz_format_replay
-        fuzz_load_signal_replay fuzz_loader_vs_fscanf_replay fuzz_gadget_replay)
-programs=(heartsim needs_loader needs_cxx_runtime "${suites[@]}")
+        viewer_loader_test viewer_frame_test viewer_entry_test fuzz_arguments_replay
+        fuzz_format_replay fuzz_load_signal_replay fuzz_loader_vs_fscanf_replay fuzz_gadget_replay)
+programs=(heartsim wavescope needs_loader needs_cxx_runtime "${suites[@]}")
 labels="^($(IFS='|'; echo "${suites[*]}")|needed_check)\$"
 
-triplet_of() {
+# Each target's toolchain file (cmake/toolchains/NAME.cmake) and what
+# readelf calls its machine: a target more is a toolchain file, a line here
+# and its name in the list of all above.
+target_info() {
   case $1 in
-    arm64) echo aarch64-linux-gnu ;;
-    armhf) echo arm-linux-gnueabihf ;;
-    i386) echo i686-linux-gnu ;;
-    s390x) echo s390x-linux-gnu ;;
+    arm64) echo "aarch64-linux-gnu|AArch64" ;;
+    armel) echo "arm-linux-gnueabi|ARM" ;;
+    armhf) echo "arm-linux-gnueabihf|ARM" ;;
+    i386) echo "i686-linux-gnu|Intel 80386" ;;
+    mips64el) echo "mips64el-linux-gnuabi64|MIPS R3000" ;;
+    ppc64el) echo "powerpc64le-linux-gnu|PowerPC64" ;;
+    s390x) echo "s390x-linux-gnu|IBM S/390" ;;
+    clang-arm64) echo "clang-aarch64-linux-gnu|AArch64" ;;
     *) fail "no toolchain file for the architecture $1" ;;
   esac
 }
+toolchain_of() { local info; info=$(target_info "$1"); echo "${info%%|*}"; }
+machine_of() { local info; info=$(target_info "$1"); echo "${info#*|}"; }
 
-# What readelf calls the architecture's machine.
-machine_of() {
-  case $1 in
-    arm64) echo AArch64 ;;
-    armhf) echo ARM ;;
-    i386) echo "Intel 80386" ;;
-    s390x) echo "IBM S/390" ;;
-  esac
-}
-
-# The exclusions for an architecture: one regular expression of test
-# names, from the file's lines "ARCH<tab>NAME-REGEX<tab>REASON".
+# The exclusions for a target: one regular expression of test names, from
+# the file's lines "WHERE<tab>NAME-REGEX<tab>REASON", WHERE being the
+# target's name, or qemu for every target run under qemu-user ("" when
+# none applies).
 excluded_file=$root/scripts/cross-excluded.txt
 excluded_for() {
-  local regex
-  regex=$(awk -F'\t' -v arch="$1" '!/^#/ && NF >= 3 && ($1 == "*" || $1 == arch) {print $2}' \
-    "$excluded_file" | paste -sd'|' -)
-  [ -n "$regex" ] || fail "no exclusions for $1 read from $excluded_file"
-  echo "$regex"
+  awk -F'\t' -v arch="$1" -v qemu="$2" '!/^#/ && NF >= 3 && ($1 == arch || ($1 == "qemu" && qemu)) {print $2}' \
+    "$excluded_file" | paste -sd'|' -
 }
 
 [ -x "$native/generator/heartsim" ] || fail "no native heartsim in $native (build it first)"
@@ -150,63 +156,105 @@ make_sysroot() {
   echo "$names" > "$sysroot/packages.txt"
 }
 
-# ---- 2. to 5. Build, run, test ---------------------------------------------------
+# ---- 2. to 5. Build, run, test, package -------------------------------------------
+# configure TARGET DIR LOG OPTIONS...: the target's build folder DIR.
+configure() {
+  local target=$1 dir=$2 log=$3
+  shift 3
+  cmake -S "$root" -B "$dir" --toolchain "$root/cmake/toolchains/$(toolchain_of "$target").cmake" \
+    -DECG_CROSS_SYSROOT="$cross_dir/${target#clang-}/sysroot" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DECG_BUILD_BENCH=OFF "$@" > "$log" 2>&1 || { cat "$log" >&2; fail "configuring $dir failed"; }
+}
+# machine_is TARGET FILE...: each ELF file is a program or library of TARGET.
+machine_is() {
+  local target=$1 file machine
+  shift
+  for file in "$@"; do
+    machine=$(readelf -h "$file" | sed -n 's/^ *Machine: *//p')
+    [ "$machine" = "$(machine_of "$target")" ] || fail "$target: ${file#"$cross_dir/"} is built for '$machine'"
+  done
+}
+
 summary=()
-for arch in "${arches[@]}"; do
+for target in "${arches[@]}"; do
   t0=$SECONDS
-  triplet=$(triplet_of "$arch")
-  top=$cross_dir/$arch
+  arch=${target#clang-}
+  target_info "$target" > /dev/null
+  top=$cross_dir/$target
   build=$top/build
-  say "$arch: sysroot"
+  mkdir -p "$top"
+  say "$target: sysroot"
   make_sysroot "$arch"
-  targets=("${programs[@]}")
-  say "$arch: building ${targets[*]}"
-  cmake -S "$root" -B "$build" --toolchain "$root/cmake/toolchains/$triplet.cmake" \
-    -DECG_CROSS_SYSROOT="$top/sysroot" -DECG_GTEST_SOURCE_DIR=/usr/src/googletest \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECG_BUILD_BENCH=OFF > "$top/configure.log" 2>&1 ||
-    { cat "$top/configure.log" >&2; fail "configuring $arch failed"; }
-  cmake --build "$build" -j"$jobs" --target "${targets[@]}" > "$top/build.log" 2>&1 ||
-    { tail -n 60 "$top/build.log" >&2; fail "building $arch failed (all in $top/build.log)"; }
-  machine=$(readelf -h "$build/generator/heartsim" | sed -n 's/^ *Machine: *//p')
-  [ "$machine" = "$(machine_of "$arch")" ] || fail "$arch: heartsim is built for '$machine'"
+  say "$target: building ${programs[*]}"
+  configure "$target" "$build" "$top/configure.log" -DECG_GTEST_SOURCE_DIR=/usr/src/googletest
+  cmake --build "$build" -j"$jobs" --target "${programs[@]}" > "$top/build.log" 2>&1 ||
+    { tail -n 60 "$top/build.log" >&2; fail "building $target failed (all in $top/build.log)"; }
+  machine_is "$target" "$build/generator/heartsim" "$build/viewer/wavescope"
   emulator=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$build/CMakeCache.txt" | tr ';' ' ')
+  under=natively
+  [[ ${emulator%% *} != */qemu-* ]] || under=qemu
   digest=$($emulator "$build/generator/heartsim" | sha256sum | cut -d' ' -f1)
-  [ "$digest" = "$native_digest" ] || fail "$arch: heartsim's output has digest $digest, the native one $native_digest"
-  say "$arch: heartsim's output is the native one (sha256 $digest)"
-  excluded=$(excluded_for "$arch")
+  [ "$digest" = "$native_digest" ] || fail "$target: heartsim's output has digest $digest, the native one $native_digest"
+  say "$target: heartsim's output is the native one (sha256 $digest)"
+  excluded=$(excluded_for "$target" "$([ $under = qemu ] && echo yes)")
+  exclude=()
+  [ -z "$excluded" ] || exclude=(-E "$excluded")
   selected=$(ctest --test-dir "$build" -N -L "$labels" | sed -n 's/^Total Tests: //p')
-  kept=$(ctest --test-dir "$build" -N -L "$labels" -E "$excluded" | sed -n 's/^Total Tests: //p')
+  kept=$(ctest --test-dir "$build" -N -L "$labels" "${exclude[@]}" | sed -n 's/^Total Tests: //p')
   status=0
-  ctest --test-dir "$build" -L "$labels" -E "$excluded" -j"$jobs" --output-on-failure \
+  ctest --test-dir "$build" -L "$labels" "${exclude[@]}" -j"$jobs" --output-on-failure \
     --timeout 600 > "$top/ctest.log" 2>&1 || status=$?
   result=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$top/ctest.log" || echo "no result")
   if [ $status -ne 0 ]; then
     cat "$top/ctest.log" >&2
-    fail "$arch: the suites failed: $result"
+    fail "$target: the suites failed: $result"
   fi
-  say "$arch: $result; $((selected - kept)) excluded (scripts/cross-excluded.txt)"
-  if [ "$arch" = arm64 ]; then
-    # From a build of the programs alone, as a package is made.
-    say "$arch: the Debian package"
-    package=$top/package
-    cmake -S "$root" -B "$package" --toolchain "$root/cmake/toolchains/$triplet.cmake" \
-      -DECG_CROSS_SYSROOT="$top/sysroot" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECG_BUILD_TESTS=OFF \
-      -DECG_BUILD_BENCH=OFF > "$top/package-configure.log" 2>&1 ||
-      { cat "$top/package-configure.log" >&2; fail "configuring $arch's package build failed"; }
-    cmake --build "$package" -j"$jobs" > "$top/package-build.log" 2>&1 ||
-      { tail -n 60 "$top/package-build.log" >&2; fail "building $arch's programs failed"; }
-    check_status=0
-    "$root/scripts/check-package.sh" "$package" > "$top/package.log" 2>&1 || check_status=$?
-    cat "$top/package.log"
-    [ $check_status -eq 0 ] || fail "$arch: the package's checks failed"
-    deb=$(ls "$package"/ecg-tools_*_"$arch".deb)
+  failed=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' <<<"$result")
+  say "$target: $result ($under); $((selected - kept)) excluded (scripts/cross-excluded.txt)"
+
+  # The packages, from a build of the programs alone, as a package is made.
+  say "$target: the Debian packages"
+  package=$top/package
+  rm -f "$package"/*.deb
+  configure "$target" "$package" "$top/package-configure.log" -DECG_BUILD_TESTS=OFF
+  cmake --build "$package" -j"$jobs" > "$top/package-build.log" 2>&1 ||
+    { tail -n 60 "$top/package-build.log" >&2; fail "building $target's programs failed"; }
+  reproducible=no
+  [[ $reproducible_arches != *" $target "* ]] || reproducible=yes
+  check_status=0
+  REPRODUCIBLE=$reproducible "$root/scripts/check-package.sh" "$package" > "$top/package.log" 2>&1 ||
+    check_status=$?
+  sed "s/^/  /" "$top/package.log"
+  [ $check_status -eq 0 ] || fail "$target: the package's checks failed"
+  debs=("$package"/*.deb)
+  [ -f "${debs[0]}" ] || fail "$target: cpack made no package in $package"
+  names=()
+  for deb in "${debs[@]}"; do
+    name=${deb##*/}
+    field=$(dpkg-deb -f "$deb" Architecture)
+    { [[ $name == *_"$arch".deb ]] && [ "$field" = "$arch" ]; } ||
+      { [[ $name == *_all.deb ]] && [ "$field" = all ]; } ||
+      fail "$target: $name says Architecture: $field, not $arch"
     rm -rf "$top/unpacked" && dpkg-deb -x "$deb" "$top/unpacked"
-    for program in heartsim wavescope; do
-      kind=$(file -b "$top/unpacked/usr/bin/$program")
-      say "$arch: ${deb##*/}: /usr/bin/$program: $kind"
-      grep -q 'ARM aarch64' <<<"$kind" || fail "$arch: /usr/bin/$program in ${deb##*/} is not an arm64 program"
-    done
-  fi
-  summary+=("$arch: heartsim sha256 $digest; $result, $((selected - kept)) excluded; $((SECONDS - t0)) s")
+    mapfile -t elves < <(find "$top/unpacked" -type f -exec sh -c \
+      'for f; do [ "$(head -c 4 "$f" | od -An -tx1 | tr -d " ")" = 7f454c46 ] && echo "$f"; done' sh {} +)
+    [ ${#elves[@]} -eq 0 ] || machine_is "$target" "${elves[@]}"
+    names+=("$name")
+  done
+  rm -rf "$top/unpacked"
+  # As check-package.sh lints, with its one tag let pass for a clang build.
+  accepted=()
+  [[ $target != clang-* ]] || accepted=(--suppress-tags hardening-no-fortify-functions)
+  lintian_status=0
+  lintian --pedantic --display-info --display-experimental --show-overrides "${accepted[@]}" \
+    --fail-on error,warning,info,pedantic,experimental,override "${debs[@]}" > "$top/lintian.log" 2>&1 ||
+    lintian_status=$?
+  tags=$(grep -v '^running with root privileges is not recommended!$' "$top/lintian.log" || true)
+  [ $lintian_status -eq 0 ] && [ -z "$tags" ] || fail "$target: lintian on ${names[*]} (exit $lintian_status):
+$tags"
+  say "$target: ${names[*]}: the target's architecture and programs, lintian clean"
+  summary+=("$(printf '%-12s %s  %d passed, %d failed, %d excluded  %s: lintian clean  %d s' \
+    "$target" "$digest" $((kept - failed)) "$failed" $((selected - kept)) "${names[*]}" $((SECONDS - t0)))")
 done
+say "target       heartsim sha256                                                    suites  packages  time"
 for line in "${summary[@]}"; do say "$line"; done

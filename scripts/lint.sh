@@ -12,7 +12,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "lint: $build has no compile_commands.json (configure it with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)" >&2
   exit 1
 fi
-mapfile -t files < <(git ls-files 'common/*.cpp' 'generator/*.cpp' 'otk/*.cpp' 'viewer/*.cpp')
+mapfile -t files < <(git ls-files 'common/*.cpp' 'generator/*.cpp' 'otk/*.cpp' 'python/*.cpp' 'viewer/*.cpp')
 if [ ${#files[@]} -eq 0 ]; then
   echo "lint: no sources listed (run it in a git checkout of the project)" >&2
   exit 1
@@ -30,6 +30,6 @@ fi
 echo "lint: cppcheck"
 cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability --inline-suppr \
   --std=c++20 --suppressions-list="$root/tests/cppcheck.supp" \
-  -I common -I otk/include -I otk/seam -I otk/core -I otk/x11 -I generator -I viewer \
+  -I common -I generator/include -I otk/include -I otk/seam -I otk/core -I otk/x11 -I generator -I viewer \
   -I viewer/gadget -I viewer/loader "${files[@]}"
 echo "lint: clean"

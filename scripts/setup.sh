@@ -25,9 +25,11 @@ test_packages=(
   lintian man-db diffoscope-minimal ninja-build  # the package's checks
   python3-pytest  # the Python module's tests
   xserver-xephyr openbox i3-wm  # the window tests' sessions: a nested server, two window managers
-  # The portability stage (scripts/cross.sh): Debian's cross compilers,
-  # qemu-user to run what they build, GoogleTest's sources to build with them.
-  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu
+  # The portability stage (scripts/cross.sh): Debian's cross compilers (and
+  # clang for one of them, above), qemu-user to run what they build,
+  # GoogleTest's sources to build with them.
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-i686-linux-gnu
+  g++-mips64el-linux-gnuabi64 g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
   qemu-user googletest
 )
 

@@ -9,9 +9,10 @@
 #   4. valgrind memcheck on heartsim and wavescope,
 #   5. each fuzz target for a bounded time (FUZZ_SECONDS, default 60),
 #   6. clang-tidy and cppcheck on the project's own code,
-#   7. the portability stage: cross builds for arm64, armhf, i386 and s390x,
-#      their suites under qemu-user, heartsim's output the same as here, and
-#      the arm64 package (scripts/cross.sh).
+#   7. the portability stage: cross builds for every other release
+#      architecture and a clang one, their suites under qemu-user (i386
+#      natively), heartsim's output the same as here, and their packages
+#      (scripts/cross.sh).
 # Any failing stage fails the run. Every test has its own CTest TIMEOUT;
 # --timeout bounds any that lacks one. JOBS (default: all processors) sets
 # the parallelism of builds and test runs.
@@ -60,7 +61,7 @@ scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 stage "clang-tidy and cppcheck"
 scripts/lint.sh "$normal"
 
-stage "portability: cross builds under qemu-user"
+stage "portability: cross builds of every release architecture"
 scripts/cross.sh
 
 stage "all stages passed"

@@ -3,7 +3,9 @@
 //
 // Stages: set-up, tachogram (spectrum, phases, transform), integration
 // (resampling and Runge-Kutta), shaping (decimation, scaling, noise) and
-// writing (the "%lf" text to /dev/null).
+// writing (the "%lf" text to /dev/null). Also one default generation
+// through the library's C interface (heartsim_generate and its release),
+// with and without the waves.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "ecg_gen_internal.h"
+#include "heartsim.h"
 #include "heartsim_cli.h"
 
 namespace {
@@ -106,12 +109,28 @@ void BM_whole_run(benchmark::State &st) {
     std::fclose(sink);
 }
 
+void BM_library(benchmark::State &st) {
+    HeartsimParams p;
+    heartsim_default_params(&p);
+    const unsigned flags = st.range(0) != 0 ? HEARTSIM_ANNOTATE : 0;
+    for (auto _ : st) {
+        HeartsimSignal s;
+        if (heartsim_generate(&p, flags, &s, nullptr) != HEARTSIM_OK) {
+            st.SkipWithError("heartsim_generate failed");
+            return;
+        }
+        benchmark::DoNotOptimize(s.samples[s.count - 1]);
+        heartsim_signal_free(&s);
+    }
+}
+
 BENCHMARK(BM_setup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tachogram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_integration)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_shaping)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_writing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_whole_run)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_library)->Arg(0)->Arg(1)->ArgName("annotate")->Unit(benchmark::kMillisecond);
 
 // Keeps the mean real time of every benchmark to print the shares.
 class ShareReporter : public benchmark::ConsoleReporter {

@@ -5,11 +5,17 @@
 // timer slack, as the viewer does between its frames.
 //
 //   wavescope_minimal_gl [PAUSES]    (default 1000: a 2024-sample run)
+//   wavescope_minimal_gl --rate R [PAUSES]
 //   wavescope_minimal_gl --frame-cost [FRAMES]    (default 200)
 //
 // A run of the viewer over n samples takes n - 1024 pauses; the two runs
 // differ only by what the viewer does beyond this: its objects, text,
 // anti-aliasing and repaints.
+//
+// --rate R repaints the one-strip frame R times a second during the pauses
+// (drawn and swapped, the strip moved by one point each time), the least a
+// program must do to show a scrolling picture that often: the yardstick of
+// the viewer's CPU at that repaint rate.
 //
 // --frame-cost measures the floor under any repaint on this display: FRAMES
 // times each, an empty frame (a clear) and the one-strip frame, repainted
@@ -37,13 +43,13 @@ static double seconds_now(void) {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-static void draw_frame(bool with_strip) {
+static void draw_frame(bool with_strip, int shift = 0) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     if (!with_strip) return;
     glColor3f(1, 0, 0);
     glBegin(GL_LINE_STRIP);
-    for (int i = 0; i < 1024; ++i) glVertex2f(float(i), std::sin(float(i) * 0.05f));
+    for (int i = 0; i < 1024; ++i) glVertex2f(float(i), std::sin(float(i + shift) * 0.05f));
     glEnd();
 }
 
@@ -71,6 +77,12 @@ static void measure_frame_cost(Display *dpy, Window win, long frames) {
 }
 
 int main(int argc, char **argv) {
+    double rate = 0;
+    if (argc > 2 && strcmp(argv[1], "--rate") == 0) {
+        rate = strtod(argv[2], nullptr);
+        argc -= 2;
+        argv += 2;
+    }
     const bool frame_cost = argc > 1 && strcmp(argv[1], "--frame-cost") == 0;
     const char *count = argc > (frame_cost ? 2 : 1) ? argv[frame_cost ? 2 : 1] : nullptr;
     const long n = count ? strtol(count, nullptr, 10) : (frame_cost ? 200 : 1000);
@@ -111,10 +123,19 @@ int main(int argc, char **argv) {
     glFinish();
 
     (void)prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    if (frame_cost)
+    if (frame_cost) {
         measure_frame_cost(dpy, win, n);
-    else
-        for (long i = 0; i < n; ++i) usleep(5000);
+    } else {
+        double next = seconds_now();
+        for (long i = 0; i < n; ++i) {
+            if (rate > 0 && seconds_now() >= next) {
+                draw_frame(true, int(i));
+                glXSwapBuffers(dpy, win);
+                next += 1.0 / rate;
+            }
+            usleep(5000);
+        }
+    }
 
     glXMakeCurrent(dpy, None, nullptr);
     glXDestroyContext(dpy, ctx);

@@ -22,7 +22,7 @@ struct Builder {
     OtkDrawList &list;
     float w, h;     // window size in pixels
     double sx, sy;  // pixels per window unit across and down, for sizes
-    OtkTexture texture;
+    bool atlas;     // labels are painted from their pictures in the atlas
 
     // Window units to pixels. Multiplying by the size before dividing keeps
     // round positions exact (50 units of 480 pixels are 240, not 240.00002).
@@ -30,11 +30,14 @@ struct Builder {
     float py(float uy) const { return uy * h / 100.f; }
 
     // Opens or extends the last command for `count` more vertices of
-    // `mode`: consecutive primitives of one mode (and line width) share a
-    // command.
-    void reserve(OtkDrawMode mode, float width, uint32_t count) {
+    // `mode`: consecutive primitives of one mode (and line width) and
+    // texture share a command. Only labels' pictures sample the atlas:
+    // everything else is painted in its colour alone, which costs a
+    // software renderer far less for every pixel it covers.
+    void reserve(OtkDrawMode mode, float width, uint32_t count,
+                 OtkTexture texture = OTK_TEXTURE_NONE) {
         OtkVector<OtkDrawCmd> &c = list.commands;
-        if (!c.empty() && c.back().mode == mode &&
+        if (!c.empty() && c.back().mode == mode && c.back().texture == texture &&
             (mode == OTK_DRAW_TRIANGLES || c.back().line_width == width)) {
             c.back().count += count;
             return;
@@ -42,7 +45,8 @@ struct Builder {
         c.push_back(OtkDrawCmd{mode, mode == OTK_DRAW_LINES ? width : 0.f, texture,
                                uint32_t(list.vertices.size()), count});
     }
-    // Everything but a label's picture samples the atlas's whole corner.
+    // Everything but a label's picture has the atlas's whole corner as its
+    // texel, were it sampled.
     void vertex(float x, float y, OtkColor c) {
         list.vertices.push_back(OtkVertex{x, y, 0.f, 0.f, c.r, c.g, c.b});
     }
@@ -76,7 +80,7 @@ struct Builder {
             otk_append_label_triangles(list.vertices, float(p.x), float(p.y), p.triangles, n, c);
             return;
         }
-        reserve(OTK_DRAW_TRIANGLES, 0.f, 6);
+        reserve(OTK_DRAW_TRIANGLES, 0.f, 6, OTK_TEXTURE_ATLAS);
         const uint32_t first = uint32_t(list.vertices.size());
         list.vertices.resize(first + 6);
         otk_text_image_quad(p, c, &list.vertices[first]);
@@ -111,8 +115,7 @@ void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double alon
         !std::isfinite(oy))
         return;
     OtkLabelPicture picture;
-    const bool pictures = b.texture == OTK_TEXTURE_ATLAS;
-    if (pictures && otk_text_image_known(b.list, s, along, across, rotated, ox, oy, &picture)) {
+    if (b.atlas && otk_text_image_known(b.list, s, along, across, rotated, ox, oy, &picture)) {
         b.picture(picture, c);
         return;
     }
@@ -140,7 +143,7 @@ void text(Builder &b, const char *s, OtkColor c, float ox, float oy, double alon
         pen += g->advance;
     }
     const uint32_t count = uint32_t(b.list.vertices.size()) - first;
-    if (count && pictures &&
+    if (count && b.atlas &&
         otk_text_image_make(b.list, first, count, s, along, across, rotated, ox, oy, &picture)) {
         b.truncate(first);
         b.picture(picture, c);
@@ -278,7 +281,7 @@ bool otk_build_draw_list(OtkDrawList &list) {
               float(h),
               double(w) / 100.0,
               double(h) / 100.0,
-              atlas ? OTK_TEXTURE_ATLAS : OTK_TEXTURE_NONE};
+              atlas};
     try {
         // The outer window's background is the list's clear colour.
         contents(b, OtkOuterWindow);

@@ -173,7 +173,7 @@ void run(Painter &p) {
     }
     otk_gl_release_textures();
     otk_glx_make_current(false);
-    XSync(otk_x11.paint_display, False);
+    XFlush(otk_x11.paint_display);
     {
         std::lock_guard<std::mutex> hold(p.lock);
         p.done = true;

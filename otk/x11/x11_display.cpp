@@ -128,7 +128,9 @@ bool otk_x11_open_display(void) {
 
 void otk_x11_closing(void) { closing = true; }
 
-// Closing releases the window, its context and its colormap, but parks the
+// Closing releases the window, its context and its colormap (the requests
+// are sent, not waited for: over a slow link every wait is a round trip,
+// and the server frees what is left when the process ends), but parks the
 // connection itself until the process ends (or until the next close, when
 // a newer connection holds the driver): closing the last GLX connection
 // makes Mesa unload its driver, whose one-time allocations then read as
@@ -137,7 +139,8 @@ void otk_x11_closing(void) { closing = true; }
 static Display *parked_display = nullptr, *parked_paint_display = nullptr;
 
 void otk_x11_park_display(void) {
-    sync_both();
+    XFlush(otk_x11.display);
+    XFlush(otk_x11.paint_display);
     if (parked_display) XCloseDisplay(parked_display);
     if (parked_paint_display) XCloseDisplay(parked_paint_display);
     parked_display = otk_x11.display;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ecg_model.h"
 #include "heartsim.h"
 
 namespace {
@@ -25,7 +26,8 @@ Annotated generate(void (*set)(HeartsimParams &) = nullptr) {
         return a;
     }
     a.samples.assign(s.samples, s.samples + s.count);
-    for (int w = 0; w < HEARTSIM_WAVES; ++w) a.wave[w].assign(s.wave[w], s.wave[w] + s.wave_count[w]);
+    for (int w = 0; w < HEARTSIM_WAVES; ++w)
+        a.wave[w].assign(s.wave[w], s.wave[w] + s.wave_count[w]);
     heartsim_signal_free(&s);
     return a;
 }
@@ -34,7 +36,8 @@ Annotated generate(void (*set)(HeartsimParams &) = nullptr) {
 std::vector<int64_t> peaks_above(const std::vector<double> &x, double level) {
     std::vector<int64_t> at;
     for (size_t i = 1; i + 1 < x.size(); ++i) {
-        if (x[i] > level && x[i] >= x[i - 1] && x[i] > x[i + 1]) at.push_back(static_cast<int64_t>(i));
+        if (x[i] > level && x[i] >= x[i - 1] && x[i] > x[i + 1])
+            at.push_back(static_cast<int64_t>(i));
     }
     return at;
 }
@@ -73,13 +76,15 @@ TEST(Annotations, WavesAreExtremesInBeatOrder) {
     const Case cases[] = {
         {"defaults", nullptr},
         {"120 beats a minute", [](HeartsimParams &p) { p.hr_mean = 120.0; }},
-        {"40 beats a minute, spread 5", [](HeartsimParams &p) {
+        {"40 beats a minute, spread 5",
+         [](HeartsimParams &p) {
              p.hr_mean = 40.0;
              p.hr_std = 5.0;
          }},
         {"64 Hz out of 256", [](HeartsimParams &p) { p.output_rate = 64; }},
         {"100 Hz out of 256 (factor 2)", [](HeartsimParams &p) { p.output_rate = 100; }},
-        {"another seed, few beats", [](HeartsimParams &p) {
+        {"another seed, few beats",
+         [](HeartsimParams &p) {
              p.seed = 7;
              p.beat_count = 5;
          }},
@@ -92,8 +97,8 @@ TEST(Annotations, WavesAreExtremesInBeatOrder) {
             for (int64_t at : a.wave[w]) {
                 ASSERT_TRUE(at > 0 && at + 1 < static_cast<int64_t>(x.size())) << c.what;
                 const double v = x[at];
-                const bool extreme = maximum ? v >= x[at - 1] && v >= x[at + 1]
-                                             : v <= x[at - 1] && v <= x[at + 1];
+                const bool extreme =
+                    maximum ? v >= x[at - 1] && v >= x[at + 1] : v <= x[at - 1] && v <= x[at + 1];
                 EXPECT_TRUE(extreme) << c.what << ": wave " << w << " at " << at;
             }
         }
@@ -145,4 +150,65 @@ TEST(Annotations, NoiseMovesNothing) {
         EXPECT_EQ(s.wave_count[w], 0u);
     }
     heartsim_signal_free(&s);
+}
+
+// The walk over crossings given to it directly, as integrate_model records
+// them, on 40 noise-free samples with beats of a second and windows of 4
+// samples each side. A coarse integration may carry the phase back over an
+// angle and past it again, or past an earlier wave's angle after a later
+// one: a wave that does not come after the last one kept in its beat is
+// left out, and the beat boundary starts the order again. A wave wider
+// than its window is followed to its extreme on either side.
+TEST(Annotations, TheWalkKeepsEachWaveOnceInBeatOrderAtItsExtreme) {
+    constexpr int32_t B = ECG_BEAT_BOUNDARY;
+    struct Case {
+        const char *what;
+        std::vector<EcgCrossing> crossings;
+        std::vector<std::pair<int, double>> levels;  // every other sample 0
+        std::vector<int64_t> r;
+        std::vector<int64_t> p;
+    };
+    const Case cases[] = {
+        {"R met again in its beat",
+         {{5, B}, {10, HEARTSIM_R}, {25, HEARTSIM_R}, {35, B}, {38, HEARTSIM_R}},
+         {{10, 1.0}, {25, 1.0}, {38, 1.0}},
+         {10, 38},
+         {}},
+        {"P after R in its beat",
+         {{5, B}, {10, HEARTSIM_R}, {30, HEARTSIM_P}},
+         {{10, 1.0}, {30, 1.0}},
+         {10},
+         {}},
+        {"the extreme right of the window",
+         {{10, HEARTSIM_R}, {30, HEARTSIM_S}},
+         {{11, 0.1}, {12, 0.2}, {13, 0.3}, {14, 0.4}, {15, 0.5}, {16, 0.6}},
+         {16},
+         {}},
+        {"the extreme left of the window",
+         {{20, HEARTSIM_R}, {38, HEARTSIM_S}},
+         {{13, 0.6}, {14, 0.5}, {15, 0.4}, {16, 0.3}, {17, 0.2}, {18, 0.1}},
+         {13},
+         {}},
+    };
+    for (const Case &k : cases) {
+        EcgContext c{};
+        heartsim_default_params(&c.params);
+        c.work.decimation_factor = 1;
+        std::vector<double> rr(41, 1.0);
+        std::vector<double> width(6, 0.1);
+        c.work.rr_per_sample = rr.data();
+        c.work.event_width = width.data();
+        std::vector<double> out(41, 0.0);  // 1-based
+        for (const auto &[at, v] : k.levels) out[at + 1] = v;
+        std::vector<EcgCrossing> crossings = k.crossings;
+        c.work.crossings = crossings.data();
+        c.work.crossing_count = static_cast<int64_t>(crossings.size());
+        ASSERT_TRUE(annotate_waves(c, out.data(), 40)) << k.what;
+        auto kept = [&](int w) {
+            return std::vector<int64_t>(c.work.wave[w], c.work.wave[w] + c.work.wave_count[w]);
+        };
+        EXPECT_EQ(kept(HEARTSIM_R), k.r) << k.what;
+        EXPECT_EQ(kept(HEARTSIM_P), k.p) << k.what;
+        for (int64_t *wave : c.work.wave) ecg_release(c, wave);
+    }
 }

@@ -144,6 +144,15 @@ TEST_F(Program, FileDestinations) {
     EXPECT_FALSE(fs::exists(dir / "a.txt"));
     EXPECT_EQ(file_text(dir / "kept.txt"), "keep\n");
     EXPECT_EQ(fnv1a(file_text(dir / "b.txt")), DEFAULT_DIGEST);
+
+    // A file of 2 GiB, the first size a 32-bit file offset cannot hold, is
+    // replaced like any other.
+    const std::string big = temp_sparse_file("", 1ll << 31);
+    ASSERT_FALSE(big.empty());
+    Result replaced = run({"-f", big});
+    EXPECT_EQ(replaced.status, 0);
+    EXPECT_EQ(replaced.err, "");
+    EXPECT_EQ(fnv1a(file_text(big)), DEFAULT_DIGEST);
 }
 
 TEST_F(Program, VerboseLines) {

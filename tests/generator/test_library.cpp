@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "ecg_gen_internal.h"
@@ -20,6 +21,14 @@ HeartsimParams defaults() {
     HeartsimParams p;
     heartsim_default_params(&p);
     return p;
+}
+
+// Every field of a record, for comparing two: the record has padding
+// between its 32-bit and its double fields, whose bytes a copy need not keep.
+auto fields_of(const HeartsimParams &p) {
+    return std::tie(p.beat_count, p.output_rate, p.internal_rate, p.hr_mean, p.hr_std, p.lf_center,
+                    p.hf_center, p.lf_width, p.hf_width, p.lf_hf_ratio, p.state_dim, p.x_initial,
+                    p.z_initial, p.seed, p.noise_amplitude, p.y_initial);
 }
 
 std::vector<double> samples_of(const HeartsimSignal &s) {
@@ -37,7 +46,7 @@ constexpr double TINY = std::numeric_limits<double>::denorm_min();
 
 TEST(Library, DefaultsAreHeartsimsRecordAndSignal) {
     HeartsimParams p = defaults();
-    EXPECT_EQ(std::memcmp(&p, &ecg_default_params, sizeof p), 0);
+    EXPECT_EQ(fields_of(p), fields_of(ecg_default_params));
 
     HeartsimSignal s;
     HeartsimError e;
@@ -78,7 +87,8 @@ TEST(Library, EveryConditionAtItsBoundary) {
         {"internal_rate = output_rate",
          [](HeartsimParams &p) { p.internal_rate = p.output_rate = 300; }, HEARTSIM_OK, "", ""},
         {"internal_rate one below", [](HeartsimParams &p) { p.internal_rate = 255; },
-         HEARTSIM_ERROR_INTERNAL_RATE, "internal_rate", "internal_rate must be at least output_rate"},
+         HEARTSIM_ERROR_INTERNAL_RATE, "internal_rate",
+         "internal_rate must be at least output_rate"},
         {"hr_mean 0", [](HeartsimParams &p) { p.hr_mean = 0.0; }, HEARTSIM_ERROR_HR_MEAN, "hr_mean",
          "hr_mean must be greater than 0"},
         {"hr_mean -0", [](HeartsimParams &p) { p.hr_mean = -0.0; }, HEARTSIM_ERROR_HR_MEAN,
@@ -109,28 +119,38 @@ TEST(Library, EveryConditionAtItsBoundary) {
          ""},
         {"noise_amplitude below 0", [](HeartsimParams &p) { p.noise_amplitude = -TINY; },
          HEARTSIM_ERROR_NOISE_AMPLITUDE, "noise_amplitude", "noise_amplitude must be at least 0"},
-        {"the largest finite initial values", [](HeartsimParams &p) {
+        {"the largest finite initial values",
+         [](HeartsimParams &p) {
              p.x_initial = p.y_initial = p.z_initial = DBL_MAX;
              p.lf_center = p.hf_center = -DBL_MAX;
-         }, HEARTSIM_OK, "", ""},
-        {"rr_length 2^29", [](HeartsimParams &p) {
+         },
+         HEARTSIM_OK, "", ""},
+        {"rr_length 2^29",
+         [](HeartsimParams &p) {
              p.beat_count = 1 << 29;
              p.internal_rate = p.output_rate = 1;
-         }, HEARTSIM_OK, "", ""},
-        {"rr_length 2^30", [](HeartsimParams &p) {
+         },
+         HEARTSIM_OK, "", ""},
+        {"rr_length 2^30",
+         [](HeartsimParams &p) {
              p.beat_count = (1 << 29) + 1;
              p.internal_rate = p.output_rate = 1;
-         }, HEARTSIM_ERROR_RR_LENGTH, "beat_count",
+         },
+         HEARTSIM_ERROR_RR_LENGTH, "beat_count",
          "beat_count * 60 / hr_mean * internal_rate must be at most 536870912 samples (the RR "
          "series' length)"},
-        {"rr_length 2", [](HeartsimParams &p) {
+        {"rr_length 2",
+         [](HeartsimParams &p) {
              p.beat_count = 2;
              p.internal_rate = p.output_rate = 1;
-         }, HEARTSIM_OK, "", ""},
-        {"rr_length 1", [](HeartsimParams &p) {
+         },
+         HEARTSIM_OK, "", ""},
+        {"rr_length 1",
+         [](HeartsimParams &p) {
              p.beat_count = 1;
              p.internal_rate = p.output_rate = 1;
-         }, HEARTSIM_ERROR_TOO_SHORT, "beat_count",
+         },
+         HEARTSIM_ERROR_TOO_SHORT, "beat_count",
          "beat_count * 60 / hr_mean * internal_rate must be more than 1 sample (a standard "
          "deviation over one value)"},
         {"seed at both ends", [](HeartsimParams &p) { p.seed = INT32_MIN; }, HEARTSIM_OK, "", ""},
@@ -144,9 +164,10 @@ TEST(Library, EveryConditionAtItsBoundary) {
         if (c.code != HEARTSIM_OK) {
             EXPECT_STREQ(e.field, c.field) << c.what;
             EXPECT_STREQ(e.message, c.message) << c.what;
-            EXPECT_STREQ(heartsim_strerror(c.code), c.code == HEARTSIM_ERROR_WIDTH
-                                                        ? "lf_width and hf_width must be greater than 0"
-                                                        : c.message)
+            EXPECT_STREQ(heartsim_strerror(c.code),
+                         c.code == HEARTSIM_ERROR_WIDTH
+                             ? "lf_width and hf_width must be greater than 0"
+                             : c.message)
                 << c.what;
             HeartsimSignal s;
             EXPECT_EQ(heartsim_generate(&p, 0, &s, nullptr), c.code) << c.what;
@@ -161,10 +182,14 @@ TEST(Library, EveryDoubleMustBeFinite) {
         double HeartsimParams::*field;
     };
     const Member members[] = {
-        {"hr_mean", &HeartsimParams::hr_mean},       {"hr_std", &HeartsimParams::hr_std},
-        {"lf_center", &HeartsimParams::lf_center},   {"hf_center", &HeartsimParams::hf_center},
-        {"lf_width", &HeartsimParams::lf_width},     {"hf_width", &HeartsimParams::hf_width},
-        {"lf_hf_ratio", &HeartsimParams::lf_hf_ratio}, {"x_initial", &HeartsimParams::x_initial},
+        {"hr_mean", &HeartsimParams::hr_mean},
+        {"hr_std", &HeartsimParams::hr_std},
+        {"lf_center", &HeartsimParams::lf_center},
+        {"hf_center", &HeartsimParams::hf_center},
+        {"lf_width", &HeartsimParams::lf_width},
+        {"hf_width", &HeartsimParams::hf_width},
+        {"lf_hf_ratio", &HeartsimParams::lf_hf_ratio},
+        {"x_initial", &HeartsimParams::x_initial},
         {"z_initial", &HeartsimParams::z_initial},
         {"noise_amplitude", &HeartsimParams::noise_amplitude},
         {"y_initial", &HeartsimParams::y_initial},
@@ -190,18 +215,22 @@ TEST(Library, FailuresOfTheGenerationAreReturned) {
         int code;
     };
     const Case cases[] = {
-        {"a spectrum that underflows to zero", [](HeartsimParams &p) {
+        {"a spectrum that underflows to zero",
+         [](HeartsimParams &p) {
              p.hf_center = 1e6;
              p.lf_hf_ratio = 0.0;
-         }, HEARTSIM_ERROR_NO_SPREAD},
+         },
+         HEARTSIM_ERROR_NO_SPREAD},
         {"RR intervals below zero", [](HeartsimParams &p) { p.hr_std = 1e6; },
          HEARTSIM_ERROR_RR_INTERVAL},
-        {"one kept sample", [](HeartsimParams &p) {
+        {"one kept sample",
+         [](HeartsimParams &p) {
              p.beat_count = 1;
              p.hr_mean = 600.0;
              p.internal_rate = 1024;
              p.output_rate = 1;
-         }, HEARTSIM_ERROR_FLAT},
+         },
+         HEARTSIM_ERROR_FLAT},
     };
     for (const Case &c : cases) {
         HeartsimParams p = defaults();
@@ -227,9 +256,9 @@ TEST(Library, EveryFailedAllocationIsReturned) {
     p.beat_count = 16;
     test_alloc_fail_after(-1);
     HeartsimSignal s;
-    ASSERT_EQ(heartsim_generate_with(&p, HEARTSIM_ANNOTATE, test_alloc, test_alloc_user(), &s,
-                                     nullptr),
-              HEARTSIM_OK);
+    ASSERT_EQ(
+        heartsim_generate_with(&p, HEARTSIM_ANNOTATE, test_alloc, test_alloc_user(), &s, nullptr),
+        HEARTSIM_OK);
     const long requests = test_alloc_requests();
     EXPECT_NE(test_alloc_leaks(), "");
     heartsim_signal_free(&s);
@@ -238,9 +267,9 @@ TEST(Library, EveryFailedAllocationIsReturned) {
     for (long k = 0; k < requests; ++k) {
         test_alloc_fail_after(k);
         HeartsimError e{};
-        EXPECT_EQ(heartsim_generate_with(&p, HEARTSIM_ANNOTATE, test_alloc, test_alloc_user(), &s,
-                                         &e),
-                  HEARTSIM_ERROR_NO_MEMORY)
+        EXPECT_EQ(
+            heartsim_generate_with(&p, HEARTSIM_ANNOTATE, test_alloc, test_alloc_user(), &s, &e),
+            HEARTSIM_ERROR_NO_MEMORY)
             << "allocation " << k;
         EXPECT_STREQ(e.message, "out of memory");
         EXPECT_EQ(test_alloc_leaks(), "") << "allocation " << k;
@@ -279,7 +308,8 @@ TEST(Library, ThreadsGiveWhatEachCallGivesAlone) {
                     return;
                 }
                 together[i] = samples_of(s);
-                together_r[i].assign(s.wave[HEARTSIM_R], s.wave[HEARTSIM_R] + s.wave_count[HEARTSIM_R]);
+                together_r[i].assign(s.wave[HEARTSIM_R],
+                                     s.wave[HEARTSIM_R] + s.wave_count[HEARTSIM_R]);
                 heartsim_signal_free(&s);
             }
         });

@@ -1,4 +1,5 @@
 """import heartsim: the module against heartsim itself and the library's rules."""
+import gc
 import os
 import subprocess
 
@@ -39,6 +40,19 @@ def test_annotations_are_int64_indices_of_the_signal():
     assert np.array_equal(heartsim.generate(annotate=False), samples)
 
 
+def test_the_arrays_of_one_signal_outlive_each_other():
+    x, waves = heartsim.generate(annotate=True, **SMALL)
+    kept = x.copy(), {k: v.copy() for k, v in waves.items()}
+    del x
+    gc.collect()
+    r = waves.pop("R")
+    assert all(np.array_equal(waves[k], kept[1][k]) for k in waves)
+    del waves
+    gc.collect()
+    assert np.array_equal(r, kept[1]["R"])
+    assert np.array_equal(heartsim.generate(**SMALL), kept[0])
+
+
 def test_fields_change_the_signal():
     base = heartsim.generate(**SMALL)
     assert len(heartsim.generate(beat_count=16)) > len(base)
@@ -55,10 +69,20 @@ def test_fields_change_the_signal():
     ({"hr_mean": "60"}, TypeError),
     ({"seed": 2 ** 31}, ValueError),
     ({"seed": -2 ** 31 - 1}, ValueError),
+    ({"seed": 2 ** 64}, ValueError),
+    ({"seed": -2 ** 64}, ValueError),
+    ({"hr_mean": 2 ** 1024}, ValueError),
 ])
 def test_wrong_fields_and_types(fields, error):
     with pytest.raises(error):
         heartsim.generate(**fields)
+
+
+@pytest.mark.parametrize("seed", [2 ** 31 - 1, -2 ** 31, np.int64(7), True])
+def test_whole_numbers_at_the_ends_of_32_bits_are_seeds(seed):
+    samples = heartsim.generate(seed=seed, **SMALL)
+    assert len(samples) == len(heartsim.generate(**SMALL))
+    assert np.array_equal(samples, heartsim.generate_many([{"seed": int(seed), **SMALL}])[0])
 
 
 @pytest.mark.parametrize("fields, message", [
@@ -91,8 +115,10 @@ def test_generate_many_equals_the_calls_one_by_one():
     plain = heartsim.generate_many(records[:2])
     assert all(np.array_equal(p, a[0]) for p, a in zip(plain, alone))
     assert heartsim.generate_many([]) == []
-    with pytest.raises(ValueError):
-        heartsim.generate_many(records, workers=0)
+    assert len(heartsim.generate_many(records[:2], workers=2 ** 70)) == 2
+    for workers, error in ((0, ValueError), (-2 ** 70, ValueError), (1.0, TypeError)):
+        with pytest.raises(error):
+            heartsim.generate_many(records, workers=workers)
     with pytest.raises(TypeError):
         heartsim.generate_many([{"nope": 1}])
     with pytest.raises(TypeError):

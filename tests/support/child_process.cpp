@@ -87,6 +87,13 @@ std::string temp_file(const std::string &text) {
     return path;
 }
 
+std::string temp_sparse_file(const std::string &text, long long size) {
+    std::string path = temp_file(text);
+    if (path.empty()) return "";
+    if (truncate(path.c_str(), off_t(size)) != 0) return "";
+    return path;
+}
+
 std::string temp_dir() {
     std::string path = scratch_template();
     if (!mkdtemp(path.data())) return "";

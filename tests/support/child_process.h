@@ -140,6 +140,9 @@ bool poll_until(const std::function<bool()> &done, double seconds);
 // A scratch file holding `text` ("" when it cannot be written); removed
 // when the test program ends.
 std::string temp_file(const std::string &text);
+// A scratch file of `size` bytes that starts with `text`, the rest a hole
+// that takes no room on the disk ("" when it cannot be made).
+std::string temp_sparse_file(const std::string &text, long long size);
 // A scratch directory ("" when it cannot be made); removed, with what is
 // left in it, when the test program ends.
 std::string temp_dir();

@@ -74,6 +74,14 @@ TEST(Entry, InputChoiceMessagesAndStatuses) {
          no_window,
          "DEBUG: Loaded signal size: 0\n"
          "ERROR: Input is not a list of numbers (stopped after 2 values)\n"},
+        // The first size a 32-bit file offset cannot hold.
+        {"a file of 2 GiB, read up to its first NUL byte",
+         {temp_sparse_file("1\n2\n3\n", 1ll << 31)},
+         "/dev/null",
+         101,
+         no_window,
+         "DEBUG: Loaded signal size: 0\n"
+         "ERROR: Input is not a list of numbers (stopped after 3 values)\n"},
         {"a directory",
          {dir},
          "/dev/null",

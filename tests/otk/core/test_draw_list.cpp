@@ -17,13 +17,22 @@ struct Span {
     uint32_t count;
 };
 
+// Whether a command holds a label's picture: then, and only then, it
+// samples the atlas.
+bool holds_a_picture(const OtkDrawList &l, const OtkDrawCmd &c) {
+    for (const OtkDrawLabel &label : l.labels)
+        if (label.first >= c.first && label.first < c.first + c.count) return true;
+    return false;
+}
+
 void expect_commands(const OtkDrawList &l, const std::vector<Span> &want) {
     ASSERT_EQ(l.commands.size(), want.size());
     uint32_t next = 0;
     for (size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(l.commands[i].mode, want[i].mode);
-        EXPECT_EQ(l.commands[i].texture, OTK_TEXTURE_ATLAS);
+        EXPECT_EQ(l.commands[i].texture,
+                  holds_a_picture(l, l.commands[i]) ? OTK_TEXTURE_ATLAS : OTK_TEXTURE_NONE);
         EXPECT_EQ(l.commands[i].first, next);
         if (want[i].count) {
             EXPECT_EQ(l.commands[i].count, want[i].count);
@@ -224,8 +233,12 @@ TEST_F(DrawList, ALabelIsAQuadInItsPlaceAndItsTrianglesWithoutTheAtlas) {
     OtkMakeTextLabel(OtkOuterWindow, "Hg", grey(4), 2, 1, 20, 60);
     OtkDrawList l;
     otk_build_draw_list(l);
-    expect_commands(
-        l, {{OTK_DRAW_TRIANGLES, 0, 18}, {OTK_DRAW_LINES, 1, 2}, {OTK_DRAW_TRIANGLES, 0, 6}});
+    // The pictures sample the atlas in commands of their own.
+    expect_commands(l, {{OTK_DRAW_TRIANGLES, 0, 6},
+                        {OTK_DRAW_TRIANGLES, 0, 6},
+                        {OTK_DRAW_TRIANGLES, 0, 6},
+                        {OTK_DRAW_LINES, 1, 2},
+                        {OTK_DRAW_TRIANGLES, 0, 6}});
     ASSERT_EQ(l.labels.size(), 2u);
     EXPECT_EQ(l.labels[0].first, 6u);
     EXPECT_EQ(l.labels[1].first, 20u);
@@ -250,11 +263,10 @@ TEST_F(DrawList, ALabelIsAQuadInItsPlaceAndItsTrianglesWithoutTheAtlas) {
     const OtkDrawList plain = untextured(l);
     const uint32_t n = l.labels[0].triangle_vertices;
     ASSERT_GE(n, 30u);
-    ASSERT_EQ(plain.commands.size(), 3u);
+    ASSERT_EQ(plain.commands.size(), 5u);
     for (const OtkDrawCmd &c : plain.commands) EXPECT_EQ(c.texture, OTK_TEXTURE_NONE);
-    EXPECT_EQ(plain.commands[0].count, 12 + n);
-    EXPECT_EQ(plain.commands[1].count, 2u);
-    EXPECT_EQ(plain.commands[2].count, n);
+    const uint32_t counts[] = {6, n, 6, 2, n};
+    for (size_t k = 0; k < 5; ++k) EXPECT_EQ(plain.commands[k].count, counts[k]) << k;
     EXPECT_EQ(plain.vertices.size(), l.vertices.size() - 12 + 2 * n);
     std::vector<std::pair<int, int>> want = {{0, 6}, {1, int(n)}, {2, 6}, {3, 2}, {4, int(n)}};
     EXPECT_EQ(colour_runs(plain, 5), want);

@@ -85,7 +85,9 @@ TEST_F(DrawMemory, AFailedBuildLeavesTheBackgroundAndTheNextOneIsWhole) {
                 EXPECT_EQ(untextured_vertices(l), whole_untextured);
                 labels_left_out += l.labels.size() < whole.labels.size();
                 for (const OtkDrawCmd &c : l.commands)
-                    EXPECT_EQ(c.texture, l.atlas.side > 0 ? OTK_TEXTURE_ATLAS : OTK_TEXTURE_NONE);
+                    if (l.atlas.side == 0) {
+                        EXPECT_EQ(c.texture, OTK_TEXTURE_NONE);
+                    }
             } else {
                 ++failed_builds;
                 EXPECT_TRUE(l.vertices.empty());

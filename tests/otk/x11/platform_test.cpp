@@ -75,14 +75,19 @@ void add_line(OtkDrawList &l, float x0, float y0, float x1, float y1, float widt
     l.vertices.push_back({x1, y1, 0, 0, c.r, c.g, c.b});
 }
 
-// The window is opened once for the program and left open: closing the
-// last GLX connection makes Mesa unload its driver, whose one-time
-// allocations then read as leaks to LeakSanitizer. Closing is tested in a
-// child process instead.
+// The window is opened once for the program and closed at its end, which
+// stops the painter and parks the connections: closing the last GLX
+// connection would make Mesa unload its driver, whose one-time allocations
+// then read as leaks to LeakSanitizer. Closing and opening again is tested
+// in a child process.
 class Platform : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         if (!otk_x11.display && test_server().ok()) opened = otk_x11_platform.open(640, 480);
+    }
+    static void TearDownTestSuite() {
+        if (opened) otk_x11_platform.close(true);
+        opened = false;
     }
     void SetUp() override {
         ASSERT_TRUE(test_server().ok()) << test_server().error();

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,9 +19,12 @@ namespace {
 
 constexpr float INF = std::numeric_limits<float>::infinity();
 constexpr float FLOAT_MAX = std::numeric_limits<float>::max();
-// The C library's not-a-number, as strtof gives it for "nan" and "-nan".
-const float QNAN = std::bit_cast<float>(uint32_t{0x7fc00000});
-const float NEG_QNAN = std::bit_cast<float>(uint32_t{0xffc00000});
+// The machine's quiet not-a-number, which strtof gives for "nan", and its
+// negation for "-nan". Its bits are the machine's: where a quiet NaN is
+// told by the fraction's top bit set, 0x7fc00000; where by that bit clear
+// (MIPS's older encoding, Debian's mips64el), 0x7fbfffff.
+const float QNAN = std::numeric_limits<float>::quiet_NaN();
+const float NEG_QNAN = -QNAN;
 
 constexpr LoadVerdict OK = LoadVerdict::ACCEPTED;
 constexpr LoadVerdict REJECTED = LoadVerdict::NOT_NUMBERS;
@@ -147,6 +151,24 @@ TEST(LoaderQuirks, TheLoaderReadsEachTextAsTheCLibraryDoes) {
         SCOPED_TRACE(q.name);
         expect_every_way_like_fscanf(q.text, true);
     }
+}
+
+// The check the table relies on: a NaN of other bits is another value, and
+// the failure shows both NaNs' bits, the only way to tell them apart.
+TEST(LoaderQuirks, ANaNOfOtherBitsFailsWithBothBitsShown) {
+    const float other = std::bit_cast<float>(std::bit_cast<uint32_t>(QNAN) ^ 1u);
+    EXPECT_TRUE(float_bits_equal("a", "b", QNAN, QNAN));
+    const testing::AssertionResult r = float_bits_equal("a", "b", other, NEG_QNAN);
+    ASSERT_FALSE(r);
+    const auto bits = [](float f) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08x", unsigned(std::bit_cast<uint32_t>(f)));
+        return std::string(text);
+    };
+    EXPECT_NE(std::string(r.message()).find("bits " + bits(other)), std::string::npos)
+        << r.message();
+    EXPECT_NE(std::string(r.message()).find("bits " + bits(NEG_QNAN)), std::string::npos)
+        << r.message();
 }
 
 }  // namespace
