@@ -27,7 +27,7 @@ fi
 
 png=${1:-out/wavescope.png}
 mkdir -p "$(dirname "$png")"
-. scripts/xvfb.sh
+. scripts/lib/xvfb.sh
 view_pid=""
 cleanup() {
   set +e

@@ -12,7 +12,7 @@
 #   7. the portability stage: cross builds for every other release
 #      architecture and a clang one, their suites under qemu-user (i386
 #      natively), heartsim's output the same as here, and their packages
-#      (scripts/cross.sh).
+#      (scripts/stages/cross.sh).
 # Any failing stage fails the run. Every test has its own CTest TIMEOUT;
 # --timeout bounds any that lacks one. JOBS (default: all processors) sets
 # the parallelism of builds and test runs.
@@ -35,7 +35,7 @@ cmake --build --preset normal -j"$jobs"
 ctest --test-dir "$normal" --output-on-failure -j"$jobs" --timeout "$test_timeout"
 
 stage "Debian package"
-scripts/check-package.sh "$normal"
+scripts/stages/check-package.sh "$normal"
 
 stage "sanitizer build and suite"
 cmake --preset sanitize >/dev/null
@@ -53,15 +53,15 @@ TSAN_OPTIONS=halt_on_error=1:suppressions="$root/tests/tsan.supp" \
     -L '^(otk|viewer|gadget|heartsim_library)'
 
 stage "valgrind memcheck"
-scripts/memcheck.sh "$normal"
+scripts/stages/memcheck.sh "$normal"
 
 stage "fuzzing"
-scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+scripts/stages/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 stage "clang-tidy and cppcheck"
-scripts/lint.sh "$normal"
+scripts/stages/lint.sh "$normal"
 
 stage "portability: cross builds of every release architecture"
-scripts/cross.sh
+scripts/stages/cross.sh
 
 stage "all stages passed"

@@ -28,12 +28,12 @@
 #      with Ninja where installed, the first with Make) gives the same .deb
 #      bytes as the first, and as BUILD_DIR's; on a difference diffoscope,
 #      where installed, shows where (REPRODUCIBLE=no: not checked).
-# A cross build (scripts/cross.sh) is checked alike: its package has the
+# A cross build (scripts/stages/cross.sh) is checked alike: its package has the
 # target's architecture, its programs run under the build's emulator, and
 # the fresh builds use its toolchain file and sysroot.
-#   scripts/check-package.sh BUILD_DIR
+#   scripts/stages/check-package.sh BUILD_DIR
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 jobs=${JOBS:-$(nproc)}
 fail() { echo "check-package: $*" >&2; exit 1; }
@@ -290,7 +290,7 @@ say "installed (packages unpacked together, cmake --install): a C program builds
 
 # 5. Reproducible. SOURCE_DATE_EPOCH is left as the caller has it: unset,
 # each build takes the commit's time (cmake/source-date-epoch.cmake).
-# REPRODUCIBLE=no leaves it out (scripts/cross.sh, on most of its targets).
+# REPRODUCIBLE=no leaves it out (scripts/stages/cross.sh, on most of its targets).
 if [ "${REPRODUCIBLE:-yes}" = no ]; then
   say "reproducible: not checked (REPRODUCIBLE=no)"
   exit 0

@@ -3,9 +3,9 @@
 # from its seed corpus (kept beside its source in fuzz/, the folder named in the file
 # <target>.corpus the build writes beside each program). New inputs go to a
 # scratch folder, so the repository's corpus is never changed.
-# scripts/fuzz.sh [SECONDS]
+# scripts/stages/fuzz.sh [SECONDS]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 secs=${1:-60}
 cd "$root"
 cmake --preset fuzz >/dev/null
