@@ -13,7 +13,7 @@
 # type and reproducible.cmake decide (-g, -O, the path maps); elsewhere the
 # same list, fixed here.
 option(ECG_HARDENING "Build with Debian's hardening flags" ON)
-# What a fortified build gets differs between compilers (scripts/check-package.sh).
+# What a fortified build gets differs between compilers (scripts/stages/check-package.sh).
 set(ECG_COMPILER_ID "${CMAKE_CXX_COMPILER_ID}" CACHE INTERNAL "The compiler of the build")
 if(NOT ECG_HARDENING)
   return()

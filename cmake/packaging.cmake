@@ -10,7 +10,7 @@
 # A cross build makes the same set for its architecture. Each package is
 # native (its
 # version, from debian/changelog through project(), has no Debian revision)
-# and is made so that Debian's checks pass (scripts/check-package.sh):
+# and is made so that Debian's checks pass (scripts/stages/check-package.sh):
 #   lintian  the changelog and the machine-readable copyright file in
 #            /usr/share/doc/ecg-tools, programs stripped of what they do not
 #            need (deb-stage.cmake), the hardening of hardening.cmake

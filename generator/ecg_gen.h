@@ -37,9 +37,4 @@ void randomize_seed() noexcept;
 double *mallocVect(int n) noexcept;
 void free_vect(double *v) noexcept;
 
-// Every vector is taken, and given back, through one hook (alloc_hook.h),
-// called with `user`; nullptr installs the C library's memory again. A
-// vector must be released through the hook it was taken from.
-void ecg_set_allocator(AllocFn fn, void *user) noexcept;
-
 #endif

@@ -10,7 +10,7 @@
 #include "ecg_model.h"
 #include "my_assert.h"
 
-// ---- 1. Assertion points -------------------------------------------------
+// ---- 1. Assertion points and exit statuses --------------------------------
 // The unit name and the lines are fixed numbers that users and scripts may
 // match on; they do not follow the layout of the source files.
 #define ECG_UNIT "ecg_gen"
@@ -31,6 +31,13 @@ enum EcgAssertLine {
 
 // Ends the process at the assertion point of a generation's failure.
 [[noreturn]] void ecg_assert_failure(EcgFailure failure) noexcept;
+
+// heartsim's exit statuses, as fixed as the assertion points (an assertion
+// ends with 255, a standard descriptor that cannot be filled with 1).
+enum HeartsimExitStatus {
+    HEARTSIM_EXIT_ARGUMENTS = 100,  // the arguments are wrong ("-f" without a name)
+    HEARTSIM_EXIT_OUTPUT = 101,     // the signal could not be saved
+};
 
 // ---- 2. The process's generation ------------------------------------------
 extern EcgContext ecg_process;

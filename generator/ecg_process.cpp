@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "ecg_gen_internal.h"
+#include "heartsim_test_control.h"
 
 // ---- 1. The process's record and generation --------------------------------
 EcgContext ecg_process = {ecg_default_params, {}, {}, {}, false, ECG_OK};

@@ -1,13 +1,14 @@
 // heartsim.cpp - command line, help, writing of the signal text and the run
 // of heartsim.
 //
-// Exit statuses: 0 success or help, 100 bad arguments, 101 the output
-// cannot be opened or written, 255 a failed assertion inside generation.
+// Exit statuses: 0 success or help, else one of the table beside the
+// assertion points (ecg_gen_internal.h).
 #include <cinttypes>
 #include <cstring>
 
-#include "ecg_gen.h"
+#include "ecg_gen_internal.h"
 #include "heartsim_cli.h"
+#include "heartsim_test_control.h"
 #include "sample_format.h"
 
 // ---- 1. Argument scan ----------------------------------------------------
@@ -87,7 +88,7 @@ int heartsim_main(int argc, char **argv) noexcept {
             std::fprintf(stderr, "ERORR: filename must be given for -f\n");
             write_help(stderr, program_name);
             std::fprintf(stderr, "ERROR: Input arguments\n");
-            return 100;
+            return HEARTSIM_EXIT_ARGUMENTS;
         case HEARTSIM_GENERATE:
             break;
     }
@@ -111,7 +112,7 @@ int heartsim_main(int argc, char **argv) noexcept {
         if (out == nullptr) {
             free_vect(samples);
             std::fprintf(stderr, "ERROR: Cannot save output file\n");
-            return 101;
+            return HEARTSIM_EXIT_OUTPUT;
         }
     }
     // A full disk or a failed write shows up in the stream's error state, or
@@ -121,7 +122,7 @@ int heartsim_main(int argc, char **argv) noexcept {
     free_vect(samples);
     if (!ok) {
         std::fprintf(stderr, "ERROR: Cannot save output file\n");
-        return 101;
+        return HEARTSIM_EXIT_OUTPUT;
     }
     return 0;
 }

@@ -29,18 +29,6 @@ HeartsimAction scan_arguments(int argc, const char *const *argv, HeartsimOptions
 void write_help(FILE *out, const char *program_name) noexcept;
 
 // ---- 3. Signal text ------------------------------------------------------
-// The stream calls of the writing, with the C library's contracts: the C
-// library's own unless others are put in their place, so that a write, the
-// flush or the close of the output can be made to fail on cue.
-struct HeartsimStreamCalls {
-    FILE *(*open)(const char *path, const char *mode);
-    size_t (*write)(const void *data, size_t size, size_t count, FILE *stream);
-    int (*flush)(FILE *stream);
-    int (*close)(FILE *stream);
-};
-// Makes the writing use `calls` (null: the C library's again).
-void heartsim_set_stream_calls(const HeartsimStreamCalls *calls) noexcept;
-
 // Writes samples[1..count] to out. Returns false when the stream reports an
 // error, checked after the last write and a flush.
 bool write_samples(FILE *out, const double *samples, uint64_t count) noexcept;

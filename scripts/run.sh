@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what building and running the two programs needs
 # and this machine lacks (scripts/setup.sh run; the test command installs
-# the rest), builds the two programs alone (the preset "run", in build-run/,
-# with no tests and no benchmarks) and runs
+# the rest), builds the two programs alone (the preset "run", with no tests
+# and no benchmarks) and runs
 #   heartsim | wavescope
 # With a display the window simply shows (until its last frame, or Exit).
 # Without one, the pipeline runs on a private virtual X server; after the
@@ -15,8 +15,10 @@ cd "$root"
 scripts/setup.sh run
 cmake --preset run >/dev/null
 cmake --build --preset run -j"$(nproc)"
-heartsim=build-run/generator/heartsim
-wavescope=build-run/viewer/wavescope
+. scripts/lib/presets.sh
+build=$(preset_dir run)
+heartsim=$build/generator/heartsim
+wavescope=$build/viewer/wavescope
 
 if [ -n "${DISPLAY:-}" ]; then
   "$heartsim" | "$wavescope"
@@ -25,7 +27,7 @@ fi
 
 png=${1:-out/wavescope.png}
 mkdir -p "$(dirname "$png")"
-. scripts/xvfb.sh
+. scripts/lib/xvfb.sh
 view_pid=""
 cleanup() {
   set +e
@@ -35,8 +37,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A screen of the window's size: the screenshot is the window alone.
-if ! xvfb_start 640x480x24; then
+# The screenshot is of the window alone, found by its name.
+if ! xvfb_start; then
   echo "run: the virtual X server did not start" >&2
   exit 1
 fi
@@ -46,17 +48,19 @@ echo "run: no display; running heartsim | wavescope on the virtual display $DISP
 view_pid=$!
 
 # The window opens once heartsim has written its whole signal.
-window_up() { xwininfo -root -children 2>/dev/null | grep -q '640x480+'; }
+window_id() { { xwininfo -name wavescope 2>/dev/null || true; } | awk '/Window id:/ { print $4 }'; }
+window=""
 for _ in $(seq 600); do
-  window_up && break
+  window=$(window_id)
+  [ -n "$window" ] && break
   kill -0 "$view_pid" 2>/dev/null || break
   sleep 0.1
 done
-if ! window_up; then
+if [ -z "$window" ]; then
   echo "run: the wavescope window did not appear" >&2
   exit 1
 fi
 sleep 3
-import -display "$DISPLAY" -window root "$png"
+import -display "$DISPLAY" -window "$window" "$png"
 echo "run: screenshot of the window after 3 s: $png"
 echo "run: ending the pipeline (a whole default run takes more than five minutes)"

@@ -25,7 +25,7 @@ test_packages=(
   lintian man-db diffoscope-minimal ninja-build  # the package's checks
   python3-pytest  # the Python module's tests
   xserver-xephyr openbox i3-wm  # the window tests' sessions: a nested server, two window managers
-  # The portability stage (scripts/cross.sh): Debian's cross compilers (and
+  # The portability stage (scripts/stages/cross.sh): Debian's cross compilers (and
   # clang for one of them, above), qemu-user to run what they build,
   # GoogleTest's sources to build with them.
   g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-i686-linux-gnu

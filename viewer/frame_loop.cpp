@@ -2,7 +2,7 @@
 // window system: the display goes through the kit wrapper
 // (xwin_otk_plot.h), the pause through wavescope_pause.
 #include "frame_loop.h"
-#include "frame_loop_test_hooks.h"
+#include "wavescope_test_control.h"
 
 #include <cfloat>
 #include <cmath>

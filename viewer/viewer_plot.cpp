@@ -4,8 +4,9 @@
 #include "gadget_lib.h"
 
 OtkObject *viewer_plot_make(void) {
-    return Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", 2, 4, 96, 90, viewer_frame_color,
-                         viewer_panel_color);
+    const ViewerPlace &p = VIEWER_PLOT_PLACE;
+    return Otk_Plot_Init(OtkOuterWindow, "Time step", "Value", p.left, p.top, p.width, p.height,
+                         viewer_frame_color, viewer_panel_color);
 }
 
 void viewer_plot_set_ranges(OtkObject *plot, int count, float ymin, float ymax) {

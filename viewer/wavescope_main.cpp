@@ -5,8 +5,8 @@
 //                      with none, standard input; later arguments are ignored.
 //
 // Exit statuses: 0 normal end (also an empty text, Exit, the window's
-// close), 1 a closed standard descriptor cannot be filled (and the kit's
-// failures), 100 input cannot be opened, 101 text rejected, 255 assertion.
+// close), else one of the table beside the assertion points
+// (wavescope_assert.h).
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include "frame_loop.h"
 #include "signal_loader.h"
 #include "standard_descriptors.h"
+#include "wavescope_assert.h"
 
 int main(int argc, char **argv) {
     // Before anything is opened: a closed descriptor 1 or 2 would otherwise
@@ -31,10 +32,12 @@ int main(int argc, char **argv) {
         in = stdin;  // a closed descriptor 0 means there is no standard input
     if (in == nullptr) {
         fprintf(stderr, "ERROR: Cannot open input stream!\n");
-        return 100;
+        return WAVESCOPE_EXIT_NO_INPUT;
     }
     // The stream is never closed: the process ends soon after.
-    float *store = load_signal(in, &count);
+    SignalStoreRefused refused = SIGNAL_STORE_GRANTED;
+    float *store = load_signal(in, &count, &refused);
+    if (refused != SIGNAL_STORE_GRANTED) wavescope_store_refused(refused);
     if (store == nullptr) return WAVESCOPE_EXIT_REJECTED;
     if (count != 0) {
         // The 5 ms pause between frames sets the pace of the whole display;

@@ -1,5 +1,6 @@
-// xwin_otk_plot.cpp - the viewer's thin wrapper over the kit: one 640 x 480
-// window with an Exit button and one plot at a time.
+// xwin_otk_plot.cpp - the viewer's thin wrapper over the kit: one window
+// with an Exit button and one plot at a time (their sizes and places are
+// viewer_plot.h's).
 //
 // State: `initialized` is set by xwin_init and never cleared; `plot` is the
 // current plot, replaced by every xwin_set_plot and removed by xwin_close;
@@ -13,6 +14,7 @@
 #include "otk.h"
 #include "viewer_plot.h"
 #include "wavescope_assert.h"
+#include "wavescope_test_control.h"
 
 static unsigned char initialized = 0;
 static OtkObject *plot = nullptr;
@@ -22,8 +24,10 @@ static long frames_repainted = 0;
 void xwin_init(void) {
     my_assert(initialized == 0, "xwin_init", WAVESCOPE_LINE_INIT, WAVESCOPE_UNIT_WRAPPER);
     initialized = 1;
-    OtkInitWindow(640, 480, 0, nullptr);
-    OtkMakeButton(OtkOuterWindow, " Exit ", quit, nullptr, 45, 95, 10, 4);
+    OtkInitWindow(VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 0, nullptr);
+    const ViewerPlace &button = VIEWER_EXIT_PLACE;
+    OtkMakeButton(OtkOuterWindow, " Exit ", quit, nullptr, button.left, button.top, button.width,
+                  button.height);
     plot = viewer_plot_make();
 }
 

@@ -3,7 +3,7 @@
 #ifndef XWIN_OTK_PLOT_H
 #define XWIN_OTK_PLOT_H
 
-// Opens the 640 x 480 window, adds the Exit button, creates the first plot.
+// Opens the window, adds the Exit button, creates the first plot.
 void xwin_init(void);
 // Replaces the plot by a fresh one with strip-chart ranges for `count`
 // points between ymin and ymax.
@@ -11,14 +11,9 @@ void xwin_set_plot(int count, float ymin, float ymax);
 // Draws the trace into the current plot, requests a repaint and lets the
 // kit handle pending events; returns what the kit's update check returns.
 int xwin_redraw_plot(int count, const float *x, const float *y);
-// Requests a repaint and lets the kit handle pending events.
-int xwin_redraw(void);
 // Removes the current plot.
 void xwin_close(void);
 // The Exit button's callback: ends the process with status 0.
 void quit(void *arg);
-// The frames xwin_redraw_plot has drawn so far, and how many of them the
-// kit repainted (its update check was positive): the benchmark's figures.
-void xwin_frame_counts(long *frames, long *repaints);
 
 #endif

@@ -38,7 +38,7 @@ for exe in "$viewer" "$counter" "$minimal" "$heartsim"; do
 done
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec "$root/scripts/with-xvfb.sh" "$0" -r "$repeats" "$build" "${sizes[@]}"
+  exec "$root/scripts/tools/with-xvfb.sh" "$0" -r "$repeats" "$build" "${sizes[@]}"
 fi
 
 tmp=$(mktemp -d)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "wavescope_test_control.h"
 #include "xwin_otk_plot.h"
 
 namespace {

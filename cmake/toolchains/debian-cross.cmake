@@ -15,7 +15,7 @@
 #              headers, libraries and pkg-config files;
 #   packages/  each of them unpacked on its own with its control files
 #              (dpkg-deb -R), where dpkg-shlibdeps finds its shlibs;
-# scripts/cross.sh makes it from Debian's packages for the architecture,
+# scripts/stages/cross.sh makes it from Debian's packages for the architecture,
 # without installing any of them on this machine. Without a sysroot only
 # what needs no other library builds (the generator).
 set(CMAKE_SYSTEM_NAME Linux)
@@ -36,7 +36,7 @@ if(NOT ECG_CROSS_MULTIARCH)
 endif()
 set(CMAKE_LIBRARY_ARCHITECTURE ${ECG_CROSS_MULTIARCH})
 
-set(ECG_CROSS_SYSROOT "$ENV{ECG_CROSS_SYSROOT}" CACHE PATH "The target's libraries (scripts/cross.sh)")
+set(ECG_CROSS_SYSROOT "$ENV{ECG_CROSS_SYSROOT}" CACHE PATH "The target's libraries (scripts/stages/cross.sh)")
 # Read by try_compile's own configurations too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ECG_CROSS_TRIPLET ECG_CROSS_MULTIARCH ECG_QEMU_CPU
      ECG_CROSS_LOADER ECG_CROSS_COMPILER ECG_CROSS_SYSROOT)

@@ -5,7 +5,7 @@
 // one thing: text_metrics.h (text in window units), font_face.h (the font
 // file), glyph_cache.h (glyphs and their triangles) and label_pictures.h
 // (label pictures and their atlas); each file includes what it uses. The
-// hooks only tests call are in kit_test_hooks.h.
+// hooks only tests call are in kit_test_control.h.
 // Platforms never include it (their include path does not hold it); they
 // see the logic only through platform_seam.h.
 //
@@ -50,16 +50,10 @@ extern const OtkColor otk_button_face, otk_button_light, otk_button_shade, otk_b
 // Writes the "Error: " line and ends the process with status 1.
 [[noreturn, gnu::format(printf, 1, 2)]] void otk_error_exit(const char *format, ...);
 
-// Installs the hook alone (nullptr: the C library's memory); the logic's
-// otk_set_allocator also empties the object pool first and is what
-// everyone else calls.
+// Installs the hook alone (nullptr: the C library's memory); the tests'
+// otk_set_allocator (kit_test_control.h) also empties the object pool
+// first.
 void otk_alloc_install(AllocFn fn, void *user);
-// Installs the kit's allocator hook (otk_alloc, platform_seam.h), called
-// with `user`; nullptr: the C library's memory again. The pooled objects
-// and texts first go back to the hook that made them; blocks still in use
-// are released later through the new hook, so it must accept them (the C
-// library's memory and the tests' allocator do).
-void otk_set_allocator(AllocFn fn, void *user);
 
 // A zeroed object of the given class and kind, counted as live; nullptr
 // (with a message) when memory runs out.

@@ -1,7 +1,7 @@
 // font_face.cpp - the kit's one font: found with fontconfig, read with
 // FreeType, its advances and outlines in em units, without any display.
 #include "font_face.h"
-#include "kit_test_hooks.h"
+#include "kit_test_control.h"
 #include "platform_seam.h"
 
 #include <fontconfig/fontconfig.h>

@@ -1,7 +1,7 @@
 // kit_loop.cpp - the event/repaint loop, its pace, and the event
 // interface the platforms call.
 #include "core_private.h"
-#include "kit_test_hooks.h"
+#include "kit_test_control.h"
 
 #include <cstdio>
 #include <cstdlib>

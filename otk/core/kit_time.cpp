@@ -4,7 +4,7 @@
 // A file of its own: the platform tests link it without the loop, whose
 // event interface they replace with their own.
 #include "platform_seam.h"
-#include "kit_test_hooks.h"
+#include "kit_test_control.h"
 
 #include <ctime>
 

@@ -1,7 +1,7 @@
 // object_pool.cpp - the memory of objects and their texts: taken through the
 // kit's hook, kept for reuse when released, and the count of live objects.
 #include "core_private.h"
-#include "kit_test_hooks.h"
+#include "kit_test_control.h"
 
 #include <cstdlib>
 #include <cstring>

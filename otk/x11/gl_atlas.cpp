@@ -4,7 +4,8 @@
 // it makes the texture anew when the atlas's side changes, uploads the
 // rectangles the list names as changed when the texture holds the version
 // they were changed from, and the whole atlas when it holds any other.
-#include "x11_platform.h"
+#include "gl_painter.h"
+#include "x11_display.h"
 
 #include <GL/gl.h>
 

@@ -11,8 +11,10 @@
 //   connection from its start to its stop (before and after, the caller's
 //   thread does, at opening and closing).
 // - The handover (below) is guarded by its one lock.
-#include "x11_platform.h"
-#include "x11_test_hooks.h"
+#include "gl_painter.h"
+#include "glx_context.h"
+#include "x11_display.h"
+#include "x11_test_control.h"
 
 #include <GL/gl.h>
 

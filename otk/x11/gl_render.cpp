@@ -8,7 +8,8 @@
 // so a software driver builds its drawing code once for the frame. When
 // the texture cannot be had, the kit turns the list into one without it,
 // each label painted from its own triangles.
-#include "x11_platform.h"
+#include "gl_painter.h"
+#include "x11_display.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,7 @@
 // glx_context.cpp - GLX: the extension check, the choice of visual, the
 // rendering context on the painter's connection and its swap interval.
-#include "x11_platform.h"
+#include "glx_context.h"
+#include "x11_display.h"
 
 #include <cstring>
 

@@ -1,8 +1,12 @@
 // x11_display.cpp - the connection the platform's other files build on:
 // its state, opening the display with handlers for the errors nobody
 // catches, the scoped catcher of protocol errors, and parking the
-// connection at close. It calls no other file of the platform.
-#include "x11_platform.h"
+// connection at close. Of the platform's other files it calls the
+// painter alone, to hand it an error met on its connection.
+#include "x11_display.h"
+
+#include "gl_painter.h"
+#include "x11_test_control.h"
 
 #include <atomic>
 #include <cstdio>
@@ -52,6 +56,15 @@ int otk_x11_release_errors(char *text, int text_size) {
             XGetErrorText(otk_x11.display, trapped_error, text, text_size);
     }
     return trapped_error;
+}
+
+bool otk_x11_checked_end(const char *failure, bool done) {
+    if (otk_x11_checked_hook) otk_x11_checked_hook(failure);
+    char why[128];
+    const bool raised = otk_x11_release_errors(why, sizeof why) != Success;
+    if (done && !raised) return true;
+    if (failure) otk_error(OTK_ERROR_FAILURE, "%s%s%s.", failure, why[0] ? ": " : "", why);
+    return false;
 }
 
 // Any other protocol error ends the process with one line, as the loss of

@@ -1,7 +1,9 @@
 // x11_events.cpp - turns the X events of the kit's window into calls of the
 // kit's event interface, and answers the window manager's pings. Never
 // waits and never calls user code itself.
-#include "x11_platform.h"
+#include "gl_painter.h"
+#include "x11_display.h"
+#include "x11_window.h"
 
 // ---------------------------------------------------------------------------
 // 1. One event

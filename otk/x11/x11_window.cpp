@@ -1,6 +1,7 @@
 // x11_window.cpp - the kit's one X window: colormap, creation, window
 // manager properties, mapping.
-#include "x11_platform.h"
+#include "x11_display.h"
+#include "x11_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xmu/StdCmap.h>

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ecg_gen_internal.h"
+#include "heartsim_test_control.h"
 #include "test_alloc.h"
 
 inline void reset_generator() {

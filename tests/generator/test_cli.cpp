@@ -19,7 +19,7 @@ namespace {
 const std::string program_path = HEARTSIM_PATH;
 
 const std::string help_text =
-    "Program to generate pseudo random ECG signal ver. 0.8\n"
+    "Program to generate pseudo random ECG signal ver. " HEARTSIM_VERSION "\n"
     "Version $Id: heartsim 809 2022-02-20 21:21:56Z devel $\n"
     "Usage:\n" +
     program_path +

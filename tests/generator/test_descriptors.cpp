@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "descriptor_checks.h"
 #include "text_checks.h"
 
 namespace {
@@ -87,18 +87,7 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         ASSERT_FALSE(r.timed_out);
         ASSERT_TRUE(r.exited) << child_report(r);
         EXPECT_EQ(r.status, c.status) << r.err;
-        // A closed descriptor reaches no pipe: what was captured there is
-        // empty whatever the program wrote, so only open ones are compared.
-        const std::vector<int> &closed = c.launch.closed;
-        auto is_open = [&](int fd) {
-            return std::find(closed.begin(), closed.end(), fd) == closed.end();
-        };
-        if (is_open(1)) {
-            EXPECT_TRUE(r.out == c.out) << "standard output differs (" << r.out.size() << " bytes)";
-        }
-        if (is_open(2)) {
-            EXPECT_EQ(r.err, c.err);
-        }
+        expect_open_outputs(r, c.launch.closed, c.out, c.err);
         if (c.file_holds_signal) {
             EXPECT_TRUE(file_text(file) == signal) << "the file differs";
         }
@@ -161,15 +150,7 @@ TEST(ClosedDescriptor, IsDevNullWhileTheProgramWrites) {
         const bool read_all = writing && read_to_end(reader, text, 30);
         close(reader);
         ASSERT_TRUE(writing) << "the program never opened its output";
-        for (int fd = 0; fd <= 2; ++fd) {
-            const std::string target = fds.count(fd) ? fds[fd] : "(none)";
-            if (fd == closed)
-                EXPECT_EQ(target, "/dev/null") << "descriptor " << fd;
-            else if (fd == 0)
-                EXPECT_EQ(target, std::filesystem::weakly_canonical(input).string());
-            else
-                EXPECT_EQ(target.rfind("pipe:", 0), 0u) << "descriptor " << fd << ": " << target;
-        }
+        expect_standard_descriptors(fds, closed, std::filesystem::weakly_canonical(input).string());
         EXPECT_TRUE(read_all) << text.size();
         ChildResult r = child.wait();
         EXPECT_TRUE(r.exited) << child_report(r);
@@ -185,13 +166,7 @@ TEST(ClosedDescriptor, IsDevNullWhileTheProgramWrites) {
 TEST(ClosedDescriptor, OneThatCannotBeFilledEndsTheRun) {
     if (UNDER_ADDRESS_SANITIZER)
         GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
-    ChildResult r = run({{0, 1}, {}, 1});
-    ASSERT_TRUE(r.started) << r.err;
-    ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << child_report(r);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ERROR: Cannot open /dev/null in place of closed descriptor 1: " +
-                         std::string(strerror(EMFILE)) + "\n");
+    expect_unfilled_descriptor_ends_the_run(run({{0, 1}, {}, 1}));
 }
 
 }  // namespace

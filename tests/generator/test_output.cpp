@@ -13,6 +13,7 @@
 #include "child_process.h"
 #include "generator_fixture.h"
 #include "heartsim_cli.h"
+#include "heartsim_test_control.h"
 #include "sample_format.h"
 #include "text_checks.h"
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "wavescope_test_control.h"
 #include "xwin_otk_plot.h"
 
 static int frames = 0;

@@ -2,7 +2,7 @@
 #include "recording_wrapper.h"
 
 #include "frame_loop.h"
-#include "frame_loop_test_hooks.h"
+#include "wavescope_test_control.h"
 #include "xwin_otk_plot.h"
 
 std::vector<WrapperCall> wrapper_calls;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,8 +14,10 @@
 #include <vector>
 
 #include "child_process.h"
+#include "descriptor_checks.h"
 #include "gui_test.h"
 #include "xvfb_server.h"
+#include "viewer_plot.h"
 
 namespace {
 
@@ -91,18 +92,7 @@ TEST(ClosedDescriptor, EachStandardDescriptor) {
         ASSERT_FALSE(r.timed_out) << r.err;
         ASSERT_TRUE(r.exited) << child_report(r);
         EXPECT_EQ(r.status, c.status) << r.err;
-        // A closed descriptor reaches no pipe: what was captured there is
-        // empty whatever the program wrote, so only open ones are compared.
-        const std::vector<int> &closed = c.launch.closed;
-        auto is_open = [&](int fd) {
-            return std::find(closed.begin(), closed.end(), fd) == closed.end();
-        };
-        if (is_open(1)) {
-            EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 200);
-        }
-        if (is_open(2)) {
-            EXPECT_EQ(r.err, c.err);
-        }
+        expect_open_outputs(r, c.launch.closed, c.out, c.err);
     }
 }
 
@@ -132,7 +122,12 @@ TEST(ClosedDescriptor, IsDevNullWhileTheWindowIsUp) {
         SCOPED_TRACE("descriptor " + std::to_string(c.closed) + " closed" +
                      (c.args.empty() ? ", signal on standard input" : ", signal from a file"));
         // The window of the run before is gone, so the one found is this run's.
-        ASSERT_TRUE(poll_until([&] { return wait_for_window(display, 640, 480, 0).id == 0; }, 10));
+        ASSERT_TRUE(poll_until(
+            [&] {
+                return wait_for_window(display, VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 0).id ==
+                       0;
+            },
+            10));
         std::vector<std::string> argv = {program_path};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         ChildOptions opt = closed_descriptors({c.closed});
@@ -140,18 +135,12 @@ TEST(ClosedDescriptor, IsDevNullWhileTheWindowIsUp) {
         opt.env = {"DISPLAY=" + display};
         opt.timeout_s = 60;
         Child child(argv, opt);
-        const FoundWindow window = wait_for_window(display, 640, 480, 30);
+        const FoundWindow window =
+            wait_for_window(display, VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 30);
         ASSERT_NE(window.id, 0u) << child.err_so_far();
         std::map<int, std::string> fds = descriptors_of(child.pid());
-        for (int fd = 0; fd <= 2; ++fd) {
-            const std::string target = fds.count(fd) ? fds[fd] : "(none)";
-            if (fd == c.closed)
-                EXPECT_EQ(target, "/dev/null") << "descriptor " << fd;
-            else if (fd == 0)
-                EXPECT_EQ(target, c.stdin_path == input ? input_path : c.stdin_path);
-            else
-                EXPECT_EQ(target.rfind("pipe:", 0), 0u) << "descriptor " << fd << ": " << target;
-        }
+        expect_standard_descriptors(fds, c.closed,
+                                    c.stdin_path == input ? input_path : c.stdin_path);
         ASSERT_TRUE(send_wm_protocol(display, window.id, "WM_DELETE_WINDOW"));
         ChildResult r = child.wait();
         ASSERT_TRUE(r.exited) << child_report(r);
@@ -167,13 +156,7 @@ TEST(ClosedDescriptor, OneThatCannotBeFilledEndsTheRun) {
     if (UNDER_ADDRESS_SANITIZER || UNDER_THREAD_SANITIZER)
         GTEST_SKIP() << "the sanitizer's runtime cannot start with a single descriptor";
     if (!test_server().ok()) GTEST_SKIP() << "no Xvfb: " << test_server().error();
-    ChildResult r = run({{0, 1}, {constant_signal()}, "/dev/null", 1});
-    ASSERT_TRUE(r.started) << r.err;
-    ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited) << child_report(r);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ERROR: Cannot open /dev/null in place of closed descriptor 1: " +
-                         std::string(strerror(EMFILE)) + "\n");
+    expect_unfilled_descriptor_ends_the_run(run({{0, 1}, {constant_signal()}, "/dev/null", 1}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "child_process.h"
 #include "gui_test.h"
+#include "viewer_plot.h"
 
 namespace {
 
@@ -139,16 +140,19 @@ struct Running {
     Child child;
     FoundWindow window;
     Running() : child({program_path, long_signal()}, viewer_options(60)) {
-        window = wait_for_window(test_server().display(), 640, 480, 30);
+        window =
+            wait_for_window(test_server().display(), VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 30);
     }
 };
 
 TEST_F(Gui, ExitButtonEndsWithStatusZero) {
     Running run;
     ASSERT_NE(run.window.id, 0u) << run.child.err_so_far();
-    // The button: left 45 %, top 95 %, 10 % x 4 % of the window; its centre.
+    const ViewerPlace &button = VIEWER_EXIT_PLACE;  // clicked in its centre
     ASSERT_TRUE(
-        click_in_window(test_server().display(), run.window.id, 640 * 50 / 100, 480 * 97 / 100));
+        click_in_window(test_server().display(), run.window.id,
+                        int(VIEWER_WINDOW_WIDTH * (button.left + button.width / 2) / 100),
+                        int(VIEWER_WINDOW_HEIGHT * (button.top + button.height / 2) / 100)));
     ChildResult r = run.child.wait();
     ASSERT_FALSE(r.timed_out) << "the click did not end the program";
     ASSERT_TRUE(r.exited);
@@ -172,7 +176,8 @@ TEST_F(Gui, ServerGoingAwayEndsTheProgramPromptly) {
     XvfbServer own;
     ASSERT_TRUE(own.ok()) << own.error();
     Child child({program_path, long_signal()}, viewer_options(30, own.display()));
-    ASSERT_NE(wait_for_window(own.display(), 640, 480, 30).id, 0u) << child.err_so_far();
+    ASSERT_NE(wait_for_window(own.display(), VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 30).id, 0u)
+        << child.err_so_far();
     own.stop();
     ChildResult r = child.finish(10);
     ASSERT_FALSE(r.timed_out) << "still running after the server went away";

@@ -10,6 +10,7 @@
 #include "child_process.h"
 #include "gui_test.h"
 #include "xvfb_server.h"
+#include "viewer_plot.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ TEST(GuiWindow, WindowIsNamedAfterTheProgramAndItsDestructionEndsTheRun) {
     opt.env = {"DISPLAY=" + server.display()};
     opt.timeout_s = 60;
     Child child({WAVESCOPE_PROGRAM, temp_file(text)}, opt);
-    const FoundWindow w = wait_for_window(server.display(), 640, 480, 30);
+    const FoundWindow w =
+        wait_for_window(server.display(), VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 30);
     ASSERT_NE(w.id, 0u) << child.err_so_far();
 
     Display *peer = XOpenDisplay(server.display().c_str());

@@ -12,8 +12,9 @@
 #include "child_process.h"
 #include "gui_test.h"
 #include "frame_loop.h"
-#include "frame_loop_test_hooks.h"
+#include "wavescope_test_control.h"
 #include "xwin_otk_plot.h"
+#include "viewer_plot.h"
 
 namespace {
 
@@ -27,10 +28,18 @@ bool grey(const uint8_t *p) {
 bool white(const uint8_t *p) { return p[0] > 180 && p[1] > 180 && p[2] > 180; }
 bool red(const uint8_t *p) { return p[0] > 60 && p[1] < 40 && p[2] < 40; }
 
-// Pixel coordinates of a plot-panel position (percent of the panel) in a
-// 640 x 480 window: the panel spans left 2, top 4, width 96, height 90.
-double px(double panel_x) { return 640 * 0.02 + 640 * 0.96 * panel_x / 100; }
-double py(double panel_y) { return 480 * 0.04 + 480 * 0.90 * panel_y / 100; }
+// Pixel coordinates in the window of a plot-panel position (percent of the
+// panel).
+double px(double panel_x) {
+    const double w = VIEWER_WINDOW_WIDTH, left = VIEWER_PLOT_PLACE.left / 100.0,
+                 width = VIEWER_PLOT_PLACE.width / 100.0;
+    return w * left + w * width * panel_x / 100;
+}
+double py(double panel_y) {
+    const double h = VIEWER_WINDOW_HEIGHT, top = VIEWER_PLOT_PLACE.top / 100.0,
+                 height = VIEWER_PLOT_PLACE.height / 100.0;
+    return h * top + h * height * panel_y / 100;
+}
 
 // Share of the rows y0..y1 in which a pixel of class `is` lies within 2 px of column x.
 template <class Pred>
@@ -79,7 +88,8 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
     xwin_init();
     xwin_set_plot(1024, -0.4f, 1.2f);
     xwin_redraw_plot(1024, x.data(), y.data());
-    FoundWindow w = wait_for_window(test_server().display(), 640, 480, 20);
+    FoundWindow w =
+        wait_for_window(test_server().display(), VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 20);
     ASSERT_NE(w.id, 0u);
     // Let the kit see the mapping and repaint, past its repaint limit,
     // until the trace is on the screen (if it never is, the checks below
@@ -88,13 +98,14 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
     poll_until(
         [&] {
             xwin_redraw();
-            return take_screenshot(test_server().display(), s, w.id) && s.width == 640 &&
-                   s.height == 480 && count_in(s, 0, 0, 639, 479, red) > 500;
+            return take_screenshot(test_server().display(), s, w.id) &&
+                   s.width == VIEWER_WINDOW_WIDTH && s.height == VIEWER_WINDOW_HEIGHT &&
+                   count_in(s, 0, 0, VIEWER_WINDOW_WIDTH - 1, VIEWER_WINDOW_HEIGHT - 1, red) > 500;
         },
         20);
     ASSERT_TRUE(take_screenshot(test_server().display(), s, w.id));
-    ASSERT_EQ(s.width, 640);
-    ASSERT_EQ(s.height, 480);
+    ASSERT_EQ(s.width, VIEWER_WINDOW_WIDTH);
+    ASSERT_EQ(s.height, VIEWER_WINDOW_HEIGHT);
     write_ppm(s, picture_path("viewer_one_frame.ppm"));  // to look at
 
     // The data area: x 21..96, y 5..84 of the panel.
@@ -139,12 +150,28 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
 
     // The trace: red, plenty of it, and none outside the data area.
     int inside = count_in(s, int(left) - 2, int(top) - 2, int(right) + 2, int(bottom) + 2, red);
-    int all = count_in(s, 0, 0, 639, 479, red);
+    int all = count_in(s, 0, 0, s.width - 1, s.height - 1, red);
     EXPECT_GT(inside, 500);
     EXPECT_EQ(all, inside);
     // It reaches both bounds of the range: the extremes are on the frame.
     EXPECT_GT(count_in(s, int(left), int(top) - 2, int(right), int(top) + 3, red), 0);
     EXPECT_GT(count_in(s, int(left), int(bottom) - 3, int(right), int(bottom) + 2, red), 0);
+
+    // The Exit button where a user finds it: 45 .. 55 % across and 95 .. 99 %
+    // down of the 640 x 480 window, its bevel on every pixel of its edge and
+    // the window's grey on every pixel around it.
+    const auto background = [](const uint8_t *p) { return rgb_near(p, 107, 115, 128, 8); };
+    const int bx0 = 288, bx1 = 351, by0 = 456, by1 = 474;
+    EXPECT_EQ(count_in(s, bx0, by0, bx1, by0, background) +
+                  count_in(s, bx0, by1, bx1, by1, background) +
+                  count_in(s, bx0, by0, bx0, by1, background) +
+                  count_in(s, bx1, by0, bx1, by1, background),
+              0);
+    EXPECT_EQ(count_in(s, bx0 - 1, by0 - 1, bx1 + 1, by0 - 1, background) +
+                  count_in(s, bx0 - 1, by1 + 1, bx1 + 1, by1 + 1, background) +
+                  count_in(s, bx0 - 1, by0, bx0 - 1, by1, background) +
+                  count_in(s, bx1 + 1, by0, bx1 + 1, by1, background),
+              2 * (bx1 - bx0 + 3) + 2 * (by1 - by0 + 1));
     xwin_close();
 }
 
@@ -157,15 +184,16 @@ TEST(Screen, OneFrameOfTheGeneratorsRange) {
 int red_inside = 0, red_all = 0;
 
 int look_at_the_screen(useconds_t) {
-    FoundWindow w = wait_for_window(test_server().display(), 640, 480, 20);
+    FoundWindow w =
+        wait_for_window(test_server().display(), VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 20);
     if (w.id == 0) return 0;
     const double left = px(21), right = px(96), top = py(5), bottom = py(84);
     ScreenShot s;
     poll_until(
         [&] {
             xwin_redraw();
-            if (!take_screenshot(test_server().display(), s, w.id) || s.width != 640 ||
-                s.height != 480)
+            if (!take_screenshot(test_server().display(), s, w.id) ||
+                s.width != VIEWER_WINDOW_WIDTH || s.height != VIEWER_WINDOW_HEIGHT)
                 return false;
             red_inside =
                 count_in(s, int(left) - 2, int(top) - 2, int(right) + 2, int(bottom) + 2, red);

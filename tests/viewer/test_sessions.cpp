@@ -7,8 +7,9 @@
 // server ends it with one line and 1. Then the sessions where a GL context
 // cannot work, and a window manager shrinking the window.
 //
-// Every session is its own CTest test (tests/viewer/CMakeLists.txt); the
-// depth-24 one takes the reference picture the others compare with.
+// Every session of the table is one case of one parameterised test, and
+// its own CTest test (tests/viewer/CMakeLists.txt); the first, depth 24,
+// takes the reference picture the others compare with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,9 +23,20 @@
 
 #include "child_process.h"
 #include "gui_test.h"
+#include "viewer_plot.h"
 #include "xvfb_server.h"
 
 namespace {
+
+constexpr int WIDTH = VIEWER_WINDOW_WIDTH, HEIGHT = VIEWER_WINDOW_HEIGHT;
+
+// The centre of the Exit button in a window of width x height pixels.
+int exit_x(int width) {
+    return int(width * (VIEWER_EXIT_PLACE.left + VIEWER_EXIT_PLACE.width / 2) / 100);
+}
+int exit_y(int height) {
+    return int(height * (VIEWER_EXIT_PLACE.top + VIEWER_EXIT_PLACE.height / 2) / 100);
+}
 
 const std::string program_path = WAVESCOPE_PROGRAM;
 // Beside the test program, where every session test finds it.
@@ -63,6 +75,7 @@ std::vector<std::string> xvfb(const std::string &depth, std::vector<std::string>
     return a;
 }
 
+// The first session takes the reference picture the others compare with.
 const SessionKind sessions[] = {
     {.name = "depth24", .server = xvfb("24")},
     {.name = "depth16", .server = xvfb("16"), .tolerance = 9},
@@ -101,9 +114,9 @@ std::string i3_config() {
 
 // A running session: its server (inside an outer one when nested), its
 // window manager, and the display the program is given.
-class Session {
+class OneSession {
   public:
-    explicit Session(const SessionKind &kind) : kind_(kind) {
+    explicit OneSession(const SessionKind &kind) : kind_(kind) {
         std::vector<std::string> env;
         if (kind.nested) {
             outer_ = std::make_unique<XvfbServer>(xvfb("24"), std::vector<std::string>{});
@@ -131,7 +144,7 @@ class Session {
         }
         ok_ = true;
     }
-    ~Session() { stop_spawned(wm_); }
+    ~OneSession() { stop_spawned(wm_); }
 
     bool ok() const { return ok_; }
     const std::string &error() const { return error_; }
@@ -182,11 +195,12 @@ bool steady_picture(const std::string &display, unsigned long window, ScreenShot
     ScreenShot last;
     return poll_until(
         [&] {
-            if (!take_screenshot(display, out, window) || out.width != 640 || out.height != 480)
+            if (!take_screenshot(display, out, window) || out.width != WIDTH ||
+                out.height != HEIGHT)
                 return false;
             long red = 0;
-            for (int y = 0; y < 480; ++y)
-                for (int x = 0; x < 640; ++x) red += rgb_near(out.at(x, y), 255, 0, 0, 40);
+            for (int y = 0; y < HEIGHT; ++y)
+                for (int x = 0; x < WIDTH; ++x) red += rgb_near(out.at(x, y), 255, 0, 0, 40);
             const bool same = red > 300 && differing_pixels(out, last, 0) == 0;
             last = out;
             return same;
@@ -194,19 +208,24 @@ bool steady_picture(const std::string &display, unsigned long window, ScreenShot
         20);
 }
 
-void run_session(const std::string &name) {
-    const SessionKind &kind = kind_named(name);
-    Session session(kind);
+// Each session of the table: the picture, the Exit button, the window
+// manager's close and the server killed under the program.
+class Session : public testing::TestWithParam<SessionKind> {};
+
+TEST_P(Session, Runs) {
+    const SessionKind &kind = GetParam();
+    const std::string name = kind.name;
+    OneSession session(kind);
     ASSERT_TRUE(session.ok()) << session.error();
-    const bool reference = name == "depth24";
+    const bool reference = name == sessions[0].name;
 
     // The picture, then the Exit button.
     {
         FoundWindow w;
         std::unique_ptr<Child> run = session.start_viewer(&w);
         ASSERT_NE(w.id, 0u) << "no window: " << run->err_so_far();
-        EXPECT_EQ(w.width, 640);
-        EXPECT_EQ(w.height, 480);
+        EXPECT_EQ(w.width, WIDTH);
+        EXPECT_EQ(w.height, HEIGHT);
         ScreenShot s;
         ASSERT_TRUE(steady_picture(session.display(), w.id, s)) << "no steady picture";
         write_ppm(s, picture_path("session_" + name + ".ppm"));  // to look at
@@ -219,8 +238,7 @@ void run_session(const std::string &name) {
             EXPECT_LE(differing_pixels(s, ref, kind.tolerance), kind.allowed)
                 << "see session_" << name << ".ppm against " << reference_path;
         }
-        // The button: left 45 %, top 95 %, 10 % x 4 % of the window.
-        ASSERT_TRUE(click_in_window(session.display(), w.id, 320, 480 * 97 / 100));
+        ASSERT_TRUE(click_in_window(session.display(), w.id, exit_x(WIDTH), exit_y(HEIGHT)));
         ChildResult r = run->finish(20);
         ASSERT_FALSE(r.timed_out) << "the click did not end the program";
         ASSERT_TRUE(r.exited) << child_report(r);
@@ -258,20 +276,18 @@ void run_session(const std::string &name) {
     }
 }
 
-TEST(Session, depth24) { run_session("depth24"); }
-TEST(Session, depth16) { run_session("depth16"); }
-TEST(Session, depth30) { run_session("depth30"); }
-TEST(Session, second_screen) { run_session("second_screen"); }
-TEST(Session, nested) { run_session("nested"); }
-TEST(Session, softpipe) { run_session("softpipe"); }
-TEST(Session, openbox) { run_session("openbox"); }
-TEST(Session, i3) { run_session("i3"); }
-TEST(Session, tcp) { run_session("tcp"); }
+std::string session_name(const testing::TestParamInfo<SessionKind> &info) {
+    return info.param.name;
+}
+INSTANTIATE_TEST_SUITE_P(Reference, Session, testing::Values(sessions[0]), session_name);
+INSTANTIATE_TEST_SUITE_P(Kinds, Session,
+                         testing::ValuesIn(std::begin(sessions) + 1, std::end(sessions)),
+                         session_name);
 
 // Indirect rendering that the server cannot back (the viewer over `ssh
 // -X`, say): the context names no version; the run ends at once with the
 // one line, on a plain server and on a nested one alike.
-TEST(Session, indirect_context_that_does_not_work) {
+TEST(SessionWhere, indirect_context_that_does_not_work) {
     const struct {
         const char *name;
         bool nested;
@@ -283,7 +299,7 @@ TEST(Session, indirect_context_that_does_not_work) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const SessionKind kind = {.name = c.name, .server = c.server, .nested = c.nested};
-        Session session(kind);
+        OneSession session(kind);
         ASSERT_TRUE(session.ok()) << session.error();
         ChildOptions opt;
         opt.env = {"DISPLAY=" + session.display(), "LIBGL_ALWAYS_INDIRECT=1"};
@@ -309,9 +325,9 @@ TEST(Session, indirect_context_that_does_not_work) {
 // Another window passing over the viewer's with a slow renderer (softpipe:
 // the budget asks for seconds between repaints): the part it covered is
 // painted again at once, not when the budget's wait is over.
-TEST(Session, softpipe_repairs_an_exposed_window_at_once) {
+TEST(SessionWhere, softpipe_repairs_an_exposed_window_at_once) {
     const SessionKind &kind = kind_named("softpipe");
-    Session session(kind);
+    OneSession session(kind);
     ASSERT_TRUE(session.ok()) << session.error();
     FoundWindow w;
     std::unique_ptr<Child> run = session.start_viewer(&w);
@@ -331,14 +347,14 @@ TEST(Session, softpipe_repairs_an_exposed_window_at_once) {
     // itself would show its own contents, covered or not).
     ScreenShot screen, s;
     const auto window_on_screen = [&] {
-        if (!take_screenshot(session.display(), screen) || screen.width < w.x + 640 ||
-            screen.height < w.y + 480)
+        if (!take_screenshot(session.display(), screen) || screen.width < w.x + WIDTH ||
+            screen.height < w.y + HEIGHT)
             return false;
-        s.width = 640;
-        s.height = 480;
-        s.rgb.resize(640 * 480 * 3);
-        for (int y = 0; y < 480; ++y)
-            std::copy_n(screen.at(w.x, w.y + y), 640 * 3, &s.rgb[size_t(y) * 640 * 3]);
+        s.width = WIDTH;
+        s.height = HEIGHT;
+        s.rgb.resize(size_t(WIDTH) * HEIGHT * 3);
+        for (int y = 0; y < HEIGHT; ++y)
+            std::copy_n(screen.at(w.x, w.y + y), WIDTH * 3, &s.rgb[size_t(y) * WIDTH * 3]);
         return true;
     };
     // Covered and uncovered twice: the second time just after a repair,
@@ -375,8 +391,8 @@ TEST(Session, softpipe_repairs_an_exposed_window_at_once) {
 // A window manager may make the window smaller than it asked for: the
 // picture is laid out anew at that size and the Exit button, now
 // 30 x 8 pixels, still ends the run.
-TEST(Session, window_manager_shrinks_the_window) {
-    Session session(kind_named("openbox"));
+TEST(SessionWhere, window_manager_shrinks_the_window) {
+    OneSession session(kind_named("openbox"));
     ASSERT_TRUE(session.ok()) << session.error();
     FoundWindow w;
     std::unique_ptr<Child> run = session.start_viewer(&w);
@@ -395,12 +411,15 @@ TEST(Session, window_manager_shrinks_the_window) {
         },
         10))
         << "the window is " << width << " x " << height;
-    // The Exit button's face, light grey, where it now is: 135..165 x 190..198.
+    // The Exit button's face, light grey, where it now is.
+    const ViewerPlace &b = VIEWER_EXIT_PLACE;
+    const int x0 = int(300 * b.left / 100), x1 = int(300 * (b.left + b.width) / 100);
+    const int y0 = int(200 * b.top / 100), y1 = int(200 * (b.top + b.height) / 100);
     ScreenShot s;
     auto button_face = [&] {
         int n = 0;
-        for (int y = 190; y < 198; ++y)
-            for (int x = 135; x < 165; ++x) n += rgb_near(s.at(x, y), 209, 209, 204, 12);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += rgb_near(s.at(x, y), 209, 209, 204, 12);
         return n;
     };
     EXPECT_TRUE(poll_until(
@@ -411,7 +430,7 @@ TEST(Session, window_manager_shrinks_the_window) {
         10))
         << "see session_shrunk.ppm";
     write_ppm(s, picture_path("session_shrunk.ppm"));
-    ASSERT_TRUE(click_in_window(session.display(), w.id, 150, 194));
+    ASSERT_TRUE(click_in_window(session.display(), w.id, exit_x(300), exit_y(200)));
     ChildResult r = run->finish(20);
     ASSERT_FALSE(r.timed_out) << "the click did not end the program";
     ASSERT_TRUE(r.exited) << child_report(r);

@@ -1,5 +1,6 @@
 // gadget_alloc.cpp - the plot gadget's allocator hook.
 #include "gadget_alloc.h"
+#include "gadget_test_control.h"
 
 namespace {
 AllocHook gadget_memory;

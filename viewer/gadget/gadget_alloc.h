@@ -6,13 +6,6 @@
 
 #include <cstddef>
 
-#include "alloc_hook.h"
-
-// Installs the hook (alloc_hook.h), called with `user`; nullptr installs the
-// C library's memory again. A block must be released through the hook it
-// was taken from.
-void gadget_set_allocator(AllocFn fn, void *user);
-
 // The gadget's own calls: a new block of `size` bytes (nullptr when the hook
 // refuses), and its release (nullptr is allowed).
 void *gadget_alloc(size_t size);

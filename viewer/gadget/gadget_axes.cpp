@@ -23,22 +23,52 @@ static bool positive_finite(float v) { return v > 0.0f && std::isfinite(v); }
 // 2. Otk_Plot_Init
 // ---------------------------------------------------------------------------
 
-// The x title is fitted to 0.8 of a box 0.9 pw wide and 0.09 ph high, then
-// placed by a small correction curve so that it sits centred under the data
-// area: with the kit's proportions u = 0.14 and the title stands at
-// (14.784, 91.2).
+// The titles' boxes and places, in fractions of the plot panel (pw wide, ph
+// high) or in percent of it. They follow the data area of gadget_area.h,
+// which lies right of the panel's middle and above it; the numbers are
+// those the plot has always used.
+//
+// The x title fills X_TITLE_FILL of a box X_TITLE_BOX_WIDTH pw wide and
+// X_TITLE_BOX_HEIGHT ph high, the strip between the x labels' row and the
+// panel's foot; its foot X_TITLE_RISE box heights per title height above
+// X_TITLE_FOOT.
+constexpr double X_TITLE_BOX_WIDTH = 0.9;
+constexpr double X_TITLE_BOX_HEIGHT = 0.09;
+constexpr double X_TITLE_FILL = 0.8;
+constexpr double X_TITLE_FOOT = 98.0;
+constexpr double X_TITLE_RISE = 8.5;
+// The x title's left margin u (of the box) is bent by X_TITLE_BEND u u to
+// the right, so that a title of any length sits under the middle of the
+// data area rather than of the panel.
+constexpr double X_TITLE_BEND = 0.4;
+// The y title reads upwards along the panel's left edge, at Y_TITLE_X: it
+// is Y_TITLE_LENGTH k ph long and stands in a box Y_TITLE_BOX_WIDTH pw
+// wide; k is Y_TITLE_SHORT_K for a title narrower than Y_TITLE_SHORT as
+// created, so that it does not look stretched, else Y_TITLE_LONG_K.
+constexpr float Y_TITLE_X = 2.0f;
+constexpr double Y_TITLE_LENGTH = 0.9;
+constexpr double Y_TITLE_BOX_WIDTH = 0.04;
+constexpr float Y_TITLE_SHORT = 10.0f;
+constexpr float Y_TITLE_SHORT_K = 0.65f;
+constexpr float Y_TITLE_LONG_K = 0.85f;
+// The y title's margin e (of the panel's height) is bent by Y_TITLE_BEND e e
+// upwards, so that a title of any length stands along the data area rather
+// than the panel.
+constexpr double Y_TITLE_BEND = 0.3;
+
+// The x title is fitted to its box, then placed by the bend.
 static void fit_x_title(OtkObject *plot, OtkObject *title) {
     float pw, ph;
     Otk_Get_Object_Size(plot, &pw, &ph);
     float W, H;
     Otk_Get_Text_Size(title, &W, &H);
-    const float r = static_cast<float>(static_cast<double>(pw) * 0.9);
-    const float t = static_cast<float>(static_cast<double>(ph) * 0.09);
+    const float r = static_cast<float>(static_cast<double>(pw) * X_TITLE_BOX_WIDTH);
+    const float t = static_cast<float>(static_cast<double>(ph) * X_TITLE_BOX_HEIGHT);
     // a = root of (H r) / (W t), all single; the kit takes the aspect and
     // keeps its root, so it is handed the quotient itself.
     const float aspect = (H * r) / (W * t);
     const float a = std::sqrt(aspect);
-    const float scale = static_cast<float>(0.8 * static_cast<double>(r) /
+    const float scale = static_cast<float>(X_TITLE_FILL * static_cast<double>(r) /
                                            (static_cast<double>(a) * static_cast<double>(W)));
     // An empty title or a panel without area measures nothing to fit.
     if (!positive_finite(a) || !positive_finite(scale) || !positive_finite(t)) return;
@@ -47,33 +77,32 @@ static void fit_x_title(OtkObject *plot, OtkObject *title) {
 
     float W2, H2;
     Otk_Get_Text_Size(title, &W2, &H2);
-    const float u =
-        static_cast<float>(0.5 - static_cast<double>(W2) * 0.5 * (0.9 / static_cast<double>(r)));
+    const float u = static_cast<float>(0.5 - static_cast<double>(W2) * 0.5 *
+                                                 (X_TITLE_BOX_WIDTH / static_cast<double>(r)));
     const double ud = u;
-    const float x = static_cast<float>((0.4 * ud * ud + ud) * 100.0);
-    const float y =
-        static_cast<float>(98.0 - 8.5 * static_cast<double>(H2) / static_cast<double>(t));
+    const float x = static_cast<float>((X_TITLE_BEND * ud * ud + ud) * 100.0);
+    const float y = static_cast<float>(X_TITLE_FOOT - X_TITLE_RISE * static_cast<double>(H2) /
+                                                          static_cast<double>(t));
     Otk_move_object(title, 1, x, y);
 }
 
-// The y title reads upwards along the left side, 0.9 k ph long and 0.036 pw
-// thick; a short title (narrower than 10 units as created) gets k = 0.65 so
-// that it does not look stretched. It starts at y 77.9583125 (k = 0.65) or
-// 87.8358125 (k = 0.85).
+// The y title is fitted to its length and box, turned, then placed by the
+// bend.
 static void fit_y_title(OtkObject *plot, OtkObject *title) {
     float pw, ph;
     Otk_Get_Object_Size(plot, &pw, &ph);
     float W, H;
     Otk_Get_Text_Size(title, &W, &H);
-    const float k = W < 10.0f ? 0.65f : 0.85f;
-    const float q = static_cast<float>(static_cast<double>(pw) * 0.04);
+    const float k = W < Y_TITLE_SHORT ? Y_TITLE_SHORT_K : Y_TITLE_LONG_K;
+    const float q = static_cast<float>(static_cast<double>(pw) * Y_TITLE_BOX_WIDTH);
     // a = root of (H ph) k / (W q) (double; H ph single).
     const float h_ph = H * ph;
     const double aspect = static_cast<double>(h_ph) * static_cast<double>(k) /
                           (static_cast<double>(W) * static_cast<double>(q));
     const float a = static_cast<float>(std::sqrt(aspect));
-    const float scale = static_cast<float>(static_cast<double>(ph) * 0.9 * static_cast<double>(k) /
-                                           (static_cast<double>(a) * static_cast<double>(W)));
+    const float scale =
+        static_cast<float>(static_cast<double>(ph) * Y_TITLE_LENGTH * static_cast<double>(k) /
+                           (static_cast<double>(a) * static_cast<double>(W)));
     if (!positive_finite(a) || !positive_finite(scale) || !positive_finite(ph)) {
         Otk_Rotate_Text(title);
         return;
@@ -91,8 +120,8 @@ static void fit_y_title(OtkObject *plot, OtkObject *title) {
     const float e =
         static_cast<float>(0.5 - static_cast<double>(W2) * 0.5 / static_cast<double>(ph));
     const double ed = e;
-    const float y = static_cast<float>((-0.3 * ed * ed + (1.0 - ed)) * 100.0);
-    Otk_move_object(title, 1, 2.0f, y);
+    const float y = static_cast<float>((-Y_TITLE_BEND * ed * ed + (1.0 - ed)) * 100.0);
+    Otk_move_object(title, 1, Y_TITLE_X, y);
 }
 
 OtkObject *Otk_Plot_Init(OtkObject *parent, const char *x_title, const char *y_title, float left,

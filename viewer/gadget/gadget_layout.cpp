@@ -9,11 +9,33 @@
 
 #include <cmath>
 
-// The x labels' row, under the data area.
+// Every place below is in percent of the plot panel and follows the data
+// area of gadget_area.h; the numbers are those the plot has always used.
+
+// The x labels' row, a little under the data area's bottom edge.
 constexpr float X_LABEL_Y = 85.8f;
-// The y labels are spread over a shorter height than the data (and raised by
-// one), so that the lowest stays clear of the x labels.
+// An x label fitted to the width fraction k is centred on its tick: moved
+// left by half of its width (X_LABEL_HALF_WIDTH k), then X_LABEL_NUDGE
+// right.
+constexpr double X_LABEL_HALF_WIDTH = 50.0;
+constexpr double X_LABEL_NUDGE = 1.0;
+// Ticks nearer than this fraction of the range to hi get no x label: it
+// would stand past the area's right edge.
+constexpr double X_LABEL_CUT = 0.05;
+
+// A y label fitted to k ends at Y_LABEL_RIGHT, just left of the area's left
+// edge (GADGET_AREA_LEFT), and is Y_LABEL_WIDTH k wide.
+constexpr double Y_LABEL_RIGHT = 19.0;
+constexpr double Y_LABEL_WIDTH = 78.0;
+// The y labels are spread from the area's top over a shorter height than
+// the data's and raised by Y_LABEL_RAISE, so that the lowest stays clear of
+// the x labels' row.
 constexpr double Y_LABEL_HEIGHT = 76.5;
+constexpr float Y_LABEL_RAISE = 1.0f;
+
+// Ticks nearer than this fraction of the range to an end get no grid line:
+// it would lie on the frame box.
+constexpr double GRID_CUT = 0.02;
 
 // Writes the tick's text and the width fraction it is fitted to.
 static void label_text(const GadgetAxisTicks &t, float v, bool y_axis, GadgetTickLayout *tick) {
@@ -32,15 +54,15 @@ void gadget_x_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout) {
         const float h = (t.hi - v) / t.range;
         // The cut-offs are double constants that the single fractions are
         // widened to meet.
-        if (h > 0.05) {
+        if (h > X_LABEL_CUT) {
             tick.labelled = true;
             label_text(t, v, false, &tick);
-            tick.label_x = static_cast<float>(static_cast<double>(x) + 1.0 -
-                                              50.0 * static_cast<double>(tick.k));
+            tick.label_x = static_cast<float>(static_cast<double>(x) + X_LABEL_NUDGE -
+                                              X_LABEL_HALF_WIDTH * static_cast<double>(tick.k));
             tick.label_y = X_LABEL_Y;
         }
         const float from_lo = (v - t.lo) / t.range;
-        if (from_lo > 0.02 && h > 0.02) {
+        if (from_lo > GRID_CUT && h > GRID_CUT) {
             tick.gridded = true;
             tick.grid_x1 = x;
             tick.grid_y1 = GADGET_AREA_TOP + GADGET_GRID_INSET;
@@ -61,13 +83,14 @@ void gadget_y_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout) {
         const double d = static_cast<double>(t.hi - v);
         tick.labelled = true;
         label_text(t, v, true, &tick);
-        tick.label_x = static_cast<float>(19.0 - 78.0 * static_cast<double>(tick.k));
-        // The place is rounded to single before it is raised by 1, in single.
-        tick.label_y =
-            static_cast<float>(d * Y_LABEL_HEIGHT / range + double(GADGET_AREA_TOP)) - 1.0f;
+        tick.label_x =
+            static_cast<float>(Y_LABEL_RIGHT - Y_LABEL_WIDTH * static_cast<double>(tick.k));
+        // The place is rounded to single before it is raised, in single.
+        tick.label_y = static_cast<float>(d * Y_LABEL_HEIGHT / range + double(GADGET_AREA_TOP)) -
+                       Y_LABEL_RAISE;
         // The differences single, the fractions double.
-        if (static_cast<double>(std::fabs(v - t.lo)) / range > 0.02 &&
-            static_cast<double>(std::fabs(v - t.hi)) / range > 0.02) {
+        if (static_cast<double>(std::fabs(v - t.lo)) / range > GRID_CUT &&
+            static_cast<double>(std::fabs(v - t.hi)) / range > GRID_CUT) {
             const float g = gadget_area_y(d, range);
             tick.gridded = true;
             tick.grid_x1 = GADGET_AREA_LEFT + GADGET_GRID_INSET;

@@ -29,17 +29,19 @@ struct GadgetAxisLayout {
 };
 
 // The x axis: each tick where its value lies across the data area
-// (gadget_area.h); a label in the row under the area for every tick further
-// than 5 % of the range from hi, moved left from the tick by 50 k - 1; a
-// vertical grid line across the area's height, inset at both ends, for
-// every tick further than 2 % from both ends.
+// (gadget_area.h); a label in the row under the area, centred on its tick,
+// for every tick but those so near hi that their label would stand past the
+// area's right edge; a vertical grid line across the area's height, inset
+// at both ends, for every tick but those so near an end that the line would
+// lie on the frame box.
 void gadget_x_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout);
 
-// The y axis: a label for every tick, right-aligned against x 19 (at
-// 19 - 78 k), placed on a scale shorter than the area's height and raised
-// by 1; a horizontal grid line across the area's width, inset at both ends,
-// where the data of that value goes, for every tick further than 2 % from
-// both ends.
+// The y axis: a label for every tick, right-aligned just left of the data
+// area, spread over a shorter height than the area's so that the lowest
+// stays clear of the x labels' row; a horizontal grid line across the
+// area's width, inset at both ends, where the data of that value goes, for
+// every tick but those so near an end that the line would lie on the frame
+// box.
 void gadget_y_axis_layout(const GadgetAxisTicks &t, GadgetAxisLayout *layout);
 
 #endif  // GADGET_LAYOUT_H

@@ -1,12 +1,11 @@
 // signal_loader.cpp - load_signal: the text, read in large blocks, into the
 // growing single-precision store.
 #include "signal_loader.h"
+#include "loader_test_control.h"
 #include "number_scanner.h"
 
 #include <climits>
 #include <cstdlib>
-
-#include "wavescope_assert.h"
 
 namespace {
 AllocHook store_memory;
@@ -53,25 +52,35 @@ struct Store {
     int capacity;
 };
 
-void store_add(Store &s, float v) {
+// false when the store could not grow (it is left as it was).
+bool store_add(Store &s, float v) {
     if (s.count == s.capacity) {
         void *grown = nullptr;
         if (s.capacity <= INT_MAX / 2)
             grown = store_alloc(s.values, size_t(s.capacity) * 2 * sizeof(float));
-        my_assert(grown != nullptr, "load_signal", WAVESCOPE_LINE_STORE_GROWTH,
-                  WAVESCOPE_UNIT_LOADER);
+        if (grown == nullptr) return false;
         s.values = static_cast<float *>(grown);
         s.capacity *= 2;
     }
     s.values[s.count++] = v;
+    return true;
+}
+
+float *refuse(Store &s, SignalStoreRefused why, int *count, SignalStoreRefused *refused) {
+    release_signal(s.values);
+    *count = 0;
+    if (refused) *refused = why;
+    return nullptr;
 }
 
 }  // namespace
 
-float *load_signal_from(SignalReadFn read_fn, void *source, int *count) {
+float *load_signal_from(SignalReadFn read_fn, void *source, int *count,
+                        SignalStoreRefused *refused) {
+    if (refused) *refused = SIGNAL_STORE_GRANTED;
     Store s{static_cast<float *>(store_alloc(nullptr, STORE_FIRST_CAPACITY * sizeof(float))), 0,
             STORE_FIRST_CAPACITY};
-    my_assert(s.values != nullptr, "load_signal", WAVESCOPE_LINE_STORE, WAVESCOPE_UNIT_LOADER);
+    if (s.values == nullptr) return refuse(s, SIGNAL_STORE_FIRST, count, refused);
 
     // Line structure plays no part: the scanner sees one stream of bytes.
     // The first run that is not a number rejects the whole text; so does a
@@ -92,11 +101,13 @@ float *load_signal_from(SignalReadFn read_fn, void *source, int *count) {
             s.count += scan_numbers(scanner, p, end, s.values + s.count, s.capacity - s.count);
             if (p == end || scanner.rejected) break;
             // The store is full: only a number that arrives makes it grow.
-            if (scan_numbers(scanner, p, end, &v, 1) == 1) store_add(s, v);
+            if (scan_numbers(scanner, p, end, &v, 1) == 1 && !store_add(s, v))
+                return refuse(s, SIGNAL_STORE_GROWTH, count, refused);
         }
         if (scanner.rejected) break;
     }
-    if (finish_numbers(scanner, &v) == 1) store_add(s, v);
+    if (finish_numbers(scanner, &v) == 1 && !store_add(s, v))
+        return refuse(s, SIGNAL_STORE_GROWTH, count, refused);
     const bool rejected = scanner.rejected || read_error;
 
     const int stopped_after = s.count;
@@ -115,8 +126,8 @@ float *load_signal_from(SignalReadFn read_fn, void *source, int *count) {
     return s.values;
 }
 
-float *load_signal(FILE *in, int *count) {
+float *load_signal(FILE *in, int *count, SignalStoreRefused *refused) {
     // A stream already at its end holds no numbers.
-    if (feof(in)) return load_signal_from(read_nothing, nullptr, count);
-    return load_signal_from(read_stream, in, count);
+    if (feof(in)) return load_signal_from(read_nothing, nullptr, count, refused);
+    return load_signal_from(read_stream, in, count, refused);
 }

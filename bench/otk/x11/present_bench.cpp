@@ -2,8 +2,8 @@
 // platform on its own: a draw list made by hand with the primitives of one
 // frame (a panel, a frame box, a grid, 1,023 trace segments and about as
 // many text triangles as twelve short labels need), painted and swapped.
-#include "x11_platform.h"
-#include "x11_test_hooks.h"
+#include "x11_platform_table.h"
+#include "x11_test_control.h"
 #include "xvfb_server.h"
 
 #include <benchmark/benchmark.h>

@@ -12,8 +12,8 @@
 // gets control back, after an idle pause, as the viewer meets it.
 #include "otk.h"
 #include "core_private.h"
-#include "x11_platform.h"
-#include "x11_test_hooks.h"
+#include "x11_platform_table.h"
+#include "x11_test_control.h"
 #include "viewer_frame.h"
 #include "xvfb_server.h"
 

@@ -9,7 +9,7 @@
 #include "glyph_cache.h"
 #include "label_pictures.h"
 #include "text_metrics.h"
-#include "kit_test_hooks.h"
+#include "kit_test_control.h"
 
 #include "child_process.h"
 #include "headless_kit.h"

@@ -11,6 +11,7 @@
 #include "otk.h"
 #include "core_private.h"
 #include "gui_test.h"
+#include "kit_child.h"
 #include "window_test.h"
 
 #include <X11/Xlib.h>
@@ -39,15 +40,7 @@ namespace {
 void kit_main(const std::function<void()> &build, double seconds = 15) {
     OtkInitWindow(640, 480, 0, nullptr);
     build();
-    OtkUpdateCheck();
-    printf("ready\n");
-    fflush(stdout);
-    const double end = monotonic_seconds() + seconds;
-    while (monotonic_seconds() < end) {
-        Otk_ReDraw_Display();
-        OtkUpdateCheck();
-        usleep(5000);
-    }
+    kit_child_loop(seconds);
     _exit(3);
 }
 

@@ -10,10 +10,11 @@
 
 #include "child_process.h"
 #include "gui_test.h"
+#include "kit_child.h"
 #include "latency_proxy.h"
 #include "otk.h"
-#include "x11_platform.h"
-#include "x11_test_hooks.h"
+#include "x11_display.h"
+#include "x11_test_control.h"
 #include "xvfb_server.h"
 
 #include <X11/Xlib.h>
@@ -45,18 +46,11 @@ void kit_child(const std::string &display, double seconds, int width = 640, int 
     OtkInitWindow(width, height, 0, nullptr);
     OtkMakePanel(OtkOuterWindow, 0, OtkSetColor(0, 0, 1), 0, 0, 50, 100);
     OtkMakeTextLabel(OtkOuterWindow, "Time step", OtkSetColor(1, 1, 1), 3, 1, 60, 40);
-    OtkUpdateCheck();
-    printf("ready\n");
-    fflush(stdout);
-    const double end = monotonic_seconds() + seconds;
-    while (monotonic_seconds() < end) {
-        Otk_ReDraw_Display();
-        const int handed = OtkUpdateCheck();
+    kit_child_loop(seconds, [](int handed) {
         long paints = 0, swaps = 0;
         otk_x11_painter_counts(&paints, &swaps);
         printf("f %.6f %d %ld\n", monotonic_seconds(), handed, paints);
-        usleep(5000);
-    }
+    });
     printf("end\n");
     fflush(stdout);
     _exit(0);

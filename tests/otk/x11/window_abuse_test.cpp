@@ -11,7 +11,7 @@
 #include "window_test.h"
 #include "otk.h"
 #include "core_private.h"
-#include "x11_platform.h"
+#include "x11_display.h"
 
 #include <X11/Xutil.h>
 

@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "x11_platform.h"
+#include "gl_painter.h"
+#include "glx_context.h"
+#include "x11_display.h"
+#include "x11_platform_table.h"
+#include "x11_test_control.h"
+#include "x11_window.h"
 #include "gui_test.h"
 
 #include <X11/Xutil.h>

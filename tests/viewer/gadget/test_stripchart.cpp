@@ -1,6 +1,6 @@
 // Strip charts (Otk_StripChart_Init, Otk_StripChart_AddPoint), the record's
 // ownership and allocation failures, and Otk_Plot_Data_AutoScaled.
-#include "gadget_alloc.h"
+#include "gadget_test_control.h"
 #include "gadget_fixture.h"
 #include "test_alloc.h"
 

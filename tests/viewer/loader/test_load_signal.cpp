@@ -15,7 +15,9 @@
 
 #include "child_process.h"
 #include "loader_checks.h"
+#include "loader_test_control.h"
 #include "signal_loader.h"
+#include "wavescope_assert.h"
 #include "test_alloc.h"
 
 namespace {
@@ -353,32 +355,36 @@ TEST_F(LoaderGrowth, DoublesFrom128WhenFull) {
         }
 }
 
-// Loads without capturing standard error, for the death tests.
-void load_plain(const std::string &text) {
-    FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
-    int count;
-    release_signal(load_signal(f, &count));
-    fclose(f);
-}
-
-// Each request of a load, in turn, is refused: the first one ends the run
-// at line 104, every growth at line 108. The count comes from a load that
-// had everything it asked for.
-TEST_F(LoaderGrowth, EveryAllocationFailureEndsTheRun) {
+// Each request of a load, in turn, is refused: the first one is reported
+// as the first store's, every later one as a growth's, with no store, no
+// count, no line and no memory kept; the program ends the run at line 104
+// or 108. The count comes from a load that had everything it asked for.
+TEST_F(LoaderGrowth, EveryAllocationFailureIsReportedAndEndsTheRun) {
     const std::string text = numbers(1000);
     load_text(text);
     const long requests = test_alloc_requests();
     ASSERT_GT(requests, 1);
     for (long k = 0; k < requests; ++k) {
         SCOPED_TRACE(k);
-        const std::string line = k == 0 ? "104" : "108";
-        EXPECT_EXIT(
-            {
-                test_alloc_fail_after(k);
-                load_plain(text);
-            },
-            testing::ExitedWithCode(255),
-            "^ERROR: my_assert FAIL: load_signal\\(\\) line " + line + " in wavescope\n$");
+        const SignalStoreRefused expected = k == 0 ? SIGNAL_STORE_FIRST : SIGNAL_STORE_GROWTH;
+        test_alloc_fail_after(k);
+        FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+        ASSERT_NE(f, nullptr);
+        int count = -7;
+        SignalStoreRefused refused = SIGNAL_STORE_GRANTED;
+        testing::internal::CaptureStderr();
+        float *store = load_signal(f, &count, &refused);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        fclose(f);
+        test_alloc_fail_after(-1);
+        EXPECT_EQ(store, nullptr);
+        release_signal(store);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(refused, expected);
+        EXPECT_EQ(test_alloc_leaks(), "");
+        EXPECT_EXIT(wavescope_store_refused(refused), testing::ExitedWithCode(255),
+                    std::string("^ERROR: my_assert FAIL: load_signal\\(\\) line ") +
+                        (k == 0 ? "104" : "108") + " in wavescope\n$");
     }
 }
 

@@ -2,11 +2,11 @@
 # mutate.sh - plants the mutants of a list one at a time, rebuilds what
 # changed, runs the suite, and tells for each whether a test caught it.
 #
-#   scripts/mutate.sh [-n] [-l LIST] [-b BUILD] [-j JOBS] [-t TEST_TIMEOUT]
+#   scripts/tools/mutate.sh [-n] [-l LIST] [-b BUILD] [-j JOBS] [-t TEST_TIMEOUT]
 #                     [-d DEADLINE] [-R TEST_REGEX] [ID ...]
 #
 # With -n it only tells where each mutant of the list applies.
-# LIST (scripts/mutants.txt) has one mutant per line, five fields separated
+# LIST (scripts/tools/mutants.txt) has one mutant per line, five fields separated
 # by tabs: file, line, text to replace, its replacement, and the mutant's id
 # followed by a comment. Blank lines and lines starting with # are skipped.
 # The line is a hint: the text is looked for on that line first, then on
@@ -25,10 +25,11 @@
 # suite that fails without any mutant.
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root" || exit 2
-list=scripts/mutants.txt
-build=build
+list=scripts/tools/mutants.txt
+. scripts/lib/presets.sh
+build=$(preset_dir normal)
 jobs=6
 test_timeout=300
 deadline=900

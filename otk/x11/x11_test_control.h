@@ -1,7 +1,7 @@
-// x11_test_hooks.h - what the X11 platform offers its tests alone: no
+// x11_test_control.h - what the X11 platform offers its tests alone: no
 // program calls them.
-#ifndef OTK_X11_TEST_HOOKS_H
-#define OTK_X11_TEST_HOOKS_H
+#ifndef OTK_X11_TEST_CONTROL_H
+#define OTK_X11_TEST_CONTROL_H
 
 // The frames the painter has painted and the buffer swaps it has made
 // (one more than the frames for each new size) since it started.
@@ -17,4 +17,9 @@ bool otk_x11_painter_painting(void);
 // is not in the child), so that the child can open one of its own.
 void otk_x11_test_forget_platform(void);
 
-#endif  // OTK_X11_TEST_HOOKS_H
+// Called, when set, inside every checked call (otk_x11_checked), after its
+// requests, with its `failure`; a request the server refuses made there
+// fails the call as a refusal of its own would.
+extern void (*otk_x11_checked_hook)(const char *failure);
+
+#endif  // OTK_X11_TEST_CONTROL_H

@@ -1,6 +1,10 @@
-// x11_init.cpp - the X11/GLX platform table: the order in which the
+// x11_platform_table.cpp - the X11/GLX platform table: the order in which the
 // platform's other files are called to open, hand over lists and close.
-#include "x11_platform.h"
+#include "gl_painter.h"
+#include "glx_context.h"
+#include "x11_display.h"
+#include "x11_platform_table.h"
+#include "x11_window.h"
 
 // ---------------------------------------------------------------------------
 // 1. The platform operations

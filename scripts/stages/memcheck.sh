@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # valgrind memcheck on a default heartsim run and on wavescope with a small
 # signal under a private X server: no invalid access, no leak of our own.
-# scripts/memcheck.sh BUILD_DIR
+# scripts/stages/memcheck.sh BUILD_DIR
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/lib/presets.sh"
+build=${1:-$(preset_dir normal)}
 supp=$root/tests/valgrind.supp
 vg=(valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect
     --errors-for-leak-kinds=definite,indirect --suppressions="$supp")
@@ -18,7 +19,7 @@ echo "memcheck: heartsim clean, $(wc -l < "$tmp/signal.txt") samples"
 if [ -x "$build/viewer/wavescope" ]; then
   head -n 300 "$tmp/signal.txt" > "$tmp/small.txt"
   echo "memcheck: wavescope (300 samples, under Xvfb)"
-  "$root/scripts/with-xvfb.sh" "${vg[@]}" "$build/viewer/wavescope" "$tmp/small.txt" > "$tmp/out.txt" 2> "$tmp/err.txt" || {
+  "$root/scripts/tools/with-xvfb.sh" "${vg[@]}" "$build/viewer/wavescope" "$tmp/small.txt" > "$tmp/out.txt" 2> "$tmp/err.txt" || {
     cat "$tmp/err.txt" >&2; echo "memcheck: wavescope failed" >&2; exit 1; }
   echo "memcheck: wavescope clean"
 fi

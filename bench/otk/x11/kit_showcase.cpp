@@ -1,7 +1,8 @@
 // kit_showcase.cpp - shows what the kit draws, for a person to look at:
 // on a private Xvfb, a frame like the viewer's (panel, box, grid, trace,
-// small tick labels, titles, a turned title, an Exit button) is painted
-// and the window saved as a PPM picture.
+// small tick labels, titles, a turned title, an Exit button), in the
+// viewer's window and places (viewer_plot.h), is painted and the window
+// saved as a PPM picture.
 //
 //   otk_gui_showcase [picture.ppm]
 //
@@ -11,6 +12,7 @@
 #include "core_private.h"
 #include "child_process.h"
 #include "gui_test.h"
+#include "viewer_plot.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,8 +23,10 @@ static void do_nothing(void *) {}
 static void build(void) {
     const OtkColor yellow = OtkSetColor(1, 1, 0), white = OtkSetColor(1, 1, 1);
     const OtkColor grey = OtkSetColor(0.25f, 0.25f, 0.25f), red = OtkSetColor(1, 0, 0);
-    OtkMakeButton(OtkOuterWindow, " Exit ", do_nothing, nullptr, 45, 95, 10, 4);
-    OtkObject *plot = OtkMakePanel(OtkOuterWindow, 0, OtkSetColor(0, 0, 0), 2, 4, 96, 90);
+    const ViewerPlace &b = VIEWER_EXIT_PLACE, &p = VIEWER_PLOT_PLACE;
+    OtkMakeButton(OtkOuterWindow, " Exit ", do_nothing, nullptr, b.left, b.top, b.width, b.height);
+    OtkObject *plot =
+        OtkMakePanel(OtkOuterWindow, 0, OtkSetColor(0, 0, 0), p.left, p.top, p.width, p.height);
     Otk_Add_BoundingBox(plot, yellow, 1, 10, 8, 95, 85);
     OtkMakeTextLabel(plot, "Time step", yellow, 1.6f, 1, 45, 92);
     OtkObject *value = OtkMakeTextLabel(plot, "Value", yellow, 1.6f, 1, 0.5f, 55);
@@ -52,13 +56,13 @@ static void build(void) {
 int main(int argc, char **argv) {
     const std::string own = picture_path("otk_gui_showcase.ppm");
     const char *path = argc > 1 ? argv[1] : own.c_str();
-    XvfbServer server(640, 480);
+    XvfbServer server(VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT);
     if (!server.ok()) {
         fprintf(stderr, "showcase: %s\n", server.error().c_str());
         return 1;
     }
     server.export_display();
-    OtkInitWindow(640, 480, 0, nullptr);
+    OtkInitWindow(VIEWER_WINDOW_WIDTH, VIEWER_WINDOW_HEIGHT, 0, nullptr);
     build();
     // Repaint until the server shows the frame: the middle of the plot
     // panel, clear of grid and trace, is black.
@@ -68,7 +72,8 @@ int main(int argc, char **argv) {
                       Otk_ReDraw_Display();
                       OtkUpdateCheck();
                       return take_screenshot(server.display(), shot) &&
-                             rgb_near(shot.at(320, 240), 0, 0, 0, 8);
+                             rgb_near(shot.at(VIEWER_WINDOW_WIDTH / 2, VIEWER_WINDOW_HEIGHT / 2), 0,
+                                      0, 0, 8);
                   },
                   10) &&
               write_ppm(shot, path);

@@ -3,17 +3,19 @@
 # from its seed corpus (kept beside its source in fuzz/, the folder named in the file
 # <target>.corpus the build writes beside each program). New inputs go to a
 # scratch folder, so the repository's corpus is never changed.
-# scripts/fuzz.sh [SECONDS]
+# scripts/stages/fuzz.sh [SECONDS]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 secs=${1:-60}
 cd "$root"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"${JOBS:-$(nproc)}"
+. scripts/lib/presets.sh
+build=$(preset_dir fuzz)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 pids=(); names=()
-for exe in build-fuzz/fuzz/*/fuzz_* build-fuzz/fuzz/*/*/fuzz_*; do
+for exe in "$build"/fuzz/*/fuzz_* "$build"/fuzz/*/*/fuzz_*; do
   [ -x "$exe" ] && [ -f "$exe.corpus" ] || continue
   name=$(basename "$exe")
   corpus=$(cat "$exe.corpus")

@@ -17,16 +17,16 @@
 #   4. the suites, less the tests of cross-excluded.txt;
 #   5. every package that cpack makes in the build (by glob: *.deb): each
 #      named after the architecture and with it in its control file, its
-#      programs the target's, lintian clean, and scripts/check-package.sh's
+#      programs the target's, lintian clean, and scripts/stages/check-package.sh's
 #      checks (the two fresh builds that show it reproducible on arm64 and
 #      clang-arm64 only, REPRODUCIBLE_ARCHES).
 # clang-arm64 is arm64 built with clang instead of GCC, packaged alike.
-#   scripts/cross.sh [ARCH...]     (default: all of them, as listed below)
+#   scripts/stages/cross.sh [ARCH...]     (default: all of them, as listed below)
 # CROSS_DIR (default build-cross) holds the sysroots and builds; NATIVE
 # (default build) is the native build whose heartsim gives the digest;
 # JOBS sets the parallelism.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 cross_dir=${CROSS_DIR:-$root/build-cross}
 native=${NATIVE:-$root/build}
 jobs=${JOBS:-$(nproc)}
@@ -78,7 +78,7 @@ machine_of() { local info; info=$(target_info "$1"); echo "${info#*|}"; }
 # the file's lines "WHERE<tab>NAME-REGEX<tab>REASON", WHERE being the
 # target's name, or qemu for every target run under qemu-user ("" when
 # none applies).
-excluded_file=$root/scripts/cross-excluded.txt
+excluded_file=$root/scripts/stages/cross-excluded.txt
 excluded_for() {
   awk -F'\t' -v arch="$1" -v qemu="$2" '!/^#/ && NF >= 3 && ($1 == arch || ($1 == "qemu" && qemu)) {print $2}' \
     "$excluded_file" | paste -sd'|' -
@@ -210,7 +210,7 @@ for target in "${arches[@]}"; do
     fail "$target: the suites failed: $result"
   fi
   failed=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' <<<"$result")
-  say "$target: $result ($under); $((selected - kept)) excluded (scripts/cross-excluded.txt)"
+  say "$target: $result ($under); $((selected - kept)) excluded (scripts/stages/cross-excluded.txt)"
 
   # The packages, from a build of the programs alone, as a package is made.
   say "$target: the Debian packages"
@@ -222,7 +222,7 @@ for target in "${arches[@]}"; do
   reproducible=no
   [[ $reproducible_arches != *" $target "* ]] || reproducible=yes
   check_status=0
-  REPRODUCIBLE=$reproducible "$root/scripts/check-package.sh" "$package" > "$top/package.log" 2>&1 ||
+  REPRODUCIBLE=$reproducible "$root/scripts/stages/check-package.sh" "$package" > "$top/package.log" 2>&1 ||
     check_status=$?
   sed "s/^/  /" "$top/package.log"
   [ $check_status -eq 0 ] || fail "$target: the package's checks failed"

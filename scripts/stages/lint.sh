@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # clang-tidy (configuration in .clang-tidy) and cppcheck over the project's
-# own sources. scripts/lint.sh BUILD_DIR (a build with compile_commands.json)
+# own sources. scripts/stages/lint.sh BUILD_DIR (a build with compile_commands.json)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/lib/presets.sh"
+build=${1:-$(preset_dir normal)}
 cd "$root"
 # Without a compilation database clang-tidy checks nothing and says so only
 # in its log: stop here instead of reporting a clean run.

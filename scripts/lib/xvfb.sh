@@ -1,6 +1,6 @@
 # xvfb.sh - the one way the scripts start a private virtual X server.
-# Sourced by bash scripts (with-xvfb.sh, run.sh):
-#   . scripts/xvfb.sh
+# Sourced by bash scripts (tools/with-xvfb.sh, run.sh):
+#   . scripts/lib/xvfb.sh
 #   xvfb_start [SCREEN] || exit 1     # SCREEN as Xvfb's -screen 0, default 1024x768x24
 #   ...                               # DISPLAY names the server
 #   xvfb_stop
