@@ -322,9 +322,9 @@ TEST(SessionWhere, indirect_context_that_does_not_work) {
     }
 }
 
-// Another window passing over the viewer's with a slow renderer (softpipe:
-// the budget asks for seconds between repaints): the part it covered is
-// painted again at once, not when the budget's wait is over.
+// Another window passing over the viewer's with a slow renderer (softpipe):
+// the part it covered is painted again at once, not after the painter's
+// slow frames have piled up.
 TEST(SessionWhere, softpipe_repairs_an_exposed_window_at_once) {
     const SessionKind &kind = kind_named("softpipe");
     OneSession session(kind);
@@ -358,7 +358,7 @@ TEST(SessionWhere, softpipe_repairs_an_exposed_window_at_once) {
         return true;
     };
     // Covered and uncovered twice: the second time just after a repair,
-    // when the budget's whole wait is ahead.
+    // while the painter may be in the middle of its next frame.
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         XMapRaised(peer, cover);
@@ -376,8 +376,7 @@ TEST(SessionWhere, softpipe_repairs_an_exposed_window_at_once) {
             },
             5))
             << "the covered part stayed wrong";
-        // Ten times the kit's limit, for a busy machine; the budget alone
-        // would have waited seconds.
+        // Ten times the kit's limit, for a busy machine.
         EXPECT_LT(monotonic_seconds() - uncovered, 1.0);
     }
     XDestroyWindow(peer, cover);
