@@ -18,17 +18,10 @@ installed=$(mktemp -d)
 trap 'rm -rf "$unpacked" "$installed"' EXIT
 cmake --install "$build" --prefix "$installed/prefix" > "$installed/install.log" 2>&1 \
   || { cat "$installed/install.log" >&2; fail "cmake --install into an empty prefix failed"; }
-# A toolchain file names the compiler (and clang's target) outside the cache.
-c_compiler=$(cache CMAKE_C_COMPILER)
-c_target=$(cache CMAKE_C_COMPILER_TARGET)
-compiler_file=$(ls "$build"/CMakeFiles/*/CMakeCCompiler.cmake 2>/dev/null | head -n 1)
-if [ -z "$c_compiler" ] && [ -n "$compiler_file" ]; then
-  c_compiler=$(sed -n 's/^set(CMAKE_C_COMPILER "\(.*\)")$/\1/p' "$compiler_file")
-  c_target=$(sed -n 's/^set(CMAKE_C_COMPILER_TARGET "\(.*\)")$/\1/p' "$compiler_file")
-fi
-[ -n "$c_compiler" ] || fail "the build names no C compiler"
-c_compiler=("$c_compiler")
-[ -z "$c_target" ] || c_compiler+=("--target=$c_target")
+# The build's own C compiler, as the build calls it (a toolchain file
+# names it outside the cache; clang takes its target).
+IFS=';' read -r -a c_compiler <<< "$(cache ECG_C_COMPILER_COMMAND)"
+[ ${#c_compiler[@]} -gt 0 ] && [ -n "${c_compiler[0]}" ] || fail "the build names no C compiler"
 expected_head=$($emulator "$unpacked/usr/bin/heartsim" | sed -n 1,5p)
 for tree in "$unpacked/usr" "$installed/prefix"; do
   pcdir="$tree/lib/$multiarch/pkgconfig"
