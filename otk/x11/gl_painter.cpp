@@ -54,7 +54,6 @@ struct Painter {
     bool stop = false;       // asked to stop
     bool done = false;       // stopped: the context is current nowhere
     bool failed = false;     // a failure is waiting for the caller's thread
-    bool reported = false;   // and it has been taken
     char failure[256] = "";
 
     Slot slots[SLOTS];
@@ -259,10 +258,8 @@ void otk_painter_poll(void) {
     bool failed = false;
     {
         std::lock_guard<std::mutex> hold(p->lock);
-        if (p->failed && !p->reported) {
-            p->reported = failed = true;
-            snprintf(failure, sizeof failure, "%s", p->failure);
-        }
+        failed = p->failed;  // reported once: the report ends the process
+        if (failed) snprintf(failure, sizeof failure, "%s", p->failure);
     }
     if (failed) otk_event_lost_display(failure);
 }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -406,6 +407,55 @@ TEST(Endings, EachEndsCleanlyWhileThePainterIsInTheMiddleOfAFrame) {
             EXPECT_EQ(r.out, "ready\n");
         }
     }
+}
+
+// The run ends by itself (the last frame, exit with 0) while another
+// client holds the server, so that the painter is held in the middle of a
+// frame: the process ends at once with its status, never waiting for the
+// server to come back.
+TEST(Endings, TheLastFrameWhileTheServerIsHeldEndsAtOnce) {
+    XvfbServer own(1024, 768);
+    ASSERT_TRUE(own.ok()) << own.error();
+    const std::string display = own.display();
+    const std::string held = temp_file("") + ".held";  // the test's word that it holds the server
+    Child child(
+        [display, held] {
+            setenv("DISPLAY", display.c_str(), 1);
+            OtkInitWindow(640, 480, 0, nullptr);
+            OtkMakeTextLabel(OtkOuterWindow, "Time step", OtkSetColor(1, 1, 1), 3, 1, 60, 40);
+            OtkUpdateCheck();
+            printf("ready\n");
+            fflush(stdout);
+            // Frames until the test says it holds the server, then a few more.
+            while (access(held.c_str(), F_OK) != 0) {
+                Otk_ReDraw_Display();
+                OtkUpdateCheck();
+                usleep(5000);
+            }
+            for (int f = 0; f < 40; ++f) {
+                Otk_ReDraw_Display();
+                OtkUpdateCheck();
+                usleep(5000);
+            }
+            exit(0);
+        },
+        60);
+    ASSERT_TRUE(child.wait_for_line("ready", 20)) << child.finish(0).err;
+    Display *peer = XOpenDisplay(display.c_str());
+    ASSERT_NE(peer, nullptr);
+    wait_until(monotonic_seconds() + 0.5);
+    XGrabServer(peer);
+    XSync(peer, False);
+    ASSERT_EQ(close(open(held.c_str(), O_CREAT | O_WRONLY, 0600)), 0);
+    // The grab lasts until the child has ended, or until this deadline.
+    ChildResult r = child.finish(5);
+    XUngrabServer(peer);
+    XCloseDisplay(peer);
+    unlink(held.c_str());
+    ASSERT_FALSE(r.timed_out) << "the end of the run waited for the server";
+    ASSERT_TRUE(r.exited) << child_report(r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace
